@@ -1,0 +1,25 @@
+#pragma once
+// Message boxes and the colour dialog, behind replaceable functions so that
+// tests record what the program would have shown. No Qt types appear here.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+enum class MessageIcon { None, Error };
+
+using MessageBoxFunction =
+    std::function<void(const std::string& text, const std::string& caption, MessageIcon icon)>;
+
+// Modal, OK only; returns when dismissed.
+void ShowMessageBox(const std::string& text, const std::string& caption,
+                    MessageIcon icon = MessageIcon::None);
+// Returns the function that was in place; an empty function restores the Qt box.
+MessageBoxFunction SetMessageBoxFunction(MessageBoxFunction function);
+
+// Colours are Windows colour values, 0x00BBGGRR. nullopt means cancelled.
+using PickColourFunction =
+    std::function<std::optional<std::uint32_t>(std::uint32_t initial, const std::string& title)>;
+
+std::optional<std::uint32_t> PickColour(std::uint32_t initial, const std::string& title);
+PickColourFunction SetPickColourFunction(PickColourFunction function);

@@ -1,0 +1,29 @@
+#pragma once
+// The error types that start-up raises. Messages are the system's own texts.
+#include <stdexcept>
+#include <string>
+
+// A failed call into the window system or the OS.
+class EOSError : public std::runtime_error {
+public:
+  // code 0 means the platform reported no error number.
+  explicit EOSError(int code);
+  int ErrorCode() const { return errorCode; }
+
+private:
+  int errorCode;
+};
+
+// A failed file or directory operation; code is an errno value, or kEndOfFile.
+class EInOutError : public std::runtime_error {
+public:
+  static constexpr int kEndOfFile = 100;
+  explicit EInOutError(int code);
+  int ErrorCode() const { return errorCode; }
+
+private:
+  int errorCode;
+};
+
+std::string OSErrorMessage(int code);
+std::string InOutErrorMessage(int code);

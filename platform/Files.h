@@ -1,0 +1,16 @@
+#pragma once
+// Plain file access for the readers: whole files as bytes, relative to the
+// current directory.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+bool FileExists(const std::string& fileName);
+
+// nullopt when the file cannot be opened; errorCode then holds the errno.
+std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& fileName,
+                                                       int* errorCode = nullptr);
+
+// Makes dir the current directory; raises EInOutError with the errno on failure.
+void ChangeDirectory(const std::string& dir);

@@ -1,0 +1,383 @@
+#include <epoxy/gl.h>
+
+#include <GL/glu.h>
+
+#include "shell/FormMain.h"
+
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
+#include "platform/Files.h"
+#include "shell/ColourPanel.h"
+#include "shell/GLWindow.h"
+#include "shell/SwapControl.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QOpenGLContext>
+#include <QScreen>
+#include <QSurfaceFormat>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr double kFieldOfView = 60;
+constexpr double kNearPlane = 0.1;
+constexpr double kFarPlane = 256;
+constexpr float kCameraDistance = 12;
+constexpr std::uint16_t kVkPrior = 33; // Page Up
+constexpr std::uint16_t kVkNext = 34;  // Page Down
+constexpr char kEscape = 27;
+constexpr float kViewStep = 5;
+constexpr double kScaleStep = 0.1;
+
+const char* const kRenderpathMessage =
+    "None of the needed renderpaths is supported by your hardware!\rExiting app.";
+
+// The pixel format the form asks for: 32-bit RGBA, 24-bit depth, no stencil,
+// double buffered. A 2.0 compatibility context: asking for 3.x or later makes
+// Mesa hand out a core context without the ARB assembly programs.
+QSurfaceFormat PixelFormat()
+{
+  QSurfaceFormat format;
+  format.setRenderableType(QSurfaceFormat::OpenGL);
+  format.setProfile(QSurfaceFormat::CompatibilityProfile);
+  format.setRedBufferSize(8);
+  format.setGreenBufferSize(8);
+  format.setBlueBufferSize(8);
+  format.setAlphaBufferSize(8);
+  format.setDepthBufferSize(24);
+  format.setStencilBufferSize(0);
+  format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
+  format.setSwapInterval(0);
+  return format;
+}
+
+// Minimal whole-word, case-blind test until the cloud renderer's own lands.
+bool ExtensionSupported(const std::string& Name)
+{
+  const auto* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+  if (list == nullptr || Name.empty())
+    return false;
+  const std::string text(list);
+  auto upper = [](std::string s) {
+    for (char& c : s)
+      if (c >= 'a' && c <= 'z')
+        c = char(c - 'a' + 'A');
+    return s;
+  };
+  const std::string wanted = upper(Name);
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string::npos)
+      end = text.size();
+    if (upper(text.substr(start, end - start)) == wanted)
+      return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+float ColourComponent(std::uint32_t color, int shift)
+{
+  return float((color >> shift) & 0xFF) / 255.0f;
+}
+
+} // namespace
+
+template <typename Action> void TGLForm::guarded(Action&& action)
+{
+  try {
+    action();
+  } catch (...) {
+    Application().HandleException(std::current_exception());
+  }
+}
+
+TGLForm::TGLForm(TTimerSystem& timerSystem, QWidget* parent)
+    : QWidget(parent), TimerSystem(timerSystem)
+{
+  setWindowTitle(QStringLiteral(" Nubivent Demo"));
+  QFont formFont(QStringLiteral("Sans Serif"));
+  formFont.setStyleHint(QFont::SansSerif);
+  formFont.setPixelSize(11);
+  setFont(formFont);
+  setFocusPolicy(Qt::StrongFocus);
+  resize(kClientWidth, kClientHeight);
+
+  glWindow = new TGLWindow(this);
+  glWindow->setFormat(PixelFormat());
+  glArea = QWidget::createWindowContainer(glWindow, this);
+  glArea->setFocusPolicy(Qt::NoFocus);
+  connect(glWindow, &TGLWindow::exposed, this, &TGLForm::startFrames);
+
+  BakPanel = new TColourPanel(QStringLiteral("Background"), kBackgroundStart, this);
+  Panel1 = new QFrame(this);
+  Col1Panel = new TColourPanel(QStringLiteral("Colour 1"), kColour1Start, Panel1);
+  Col2Panel = new TColourPanel(QStringLiteral("Colour 2"), kColour2Start, Panel1);
+  for (TColourPanel* panel : {Col1Panel, Col2Panel, BakPanel})
+    connect(panel, &TColourPanel::clicked, this,
+            [this](TColourPanel* sender) { guarded([&] { Col1PanelClick(sender); }); });
+  layoutPanels();
+
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+
+  idleTimer.setInterval(0);
+  connect(&idleTimer, &QTimer::timeout, this, &TGLForm::onIdle);
+
+  guarded([this] { FormCreate(); });
+}
+
+TGLForm::~TGLForm()
+{
+  idleTimer.stop();
+  guarded([this] { FormDestroy(); });
+}
+
+void TGLForm::FormCreate()
+{
+  // 1. The OpenGL entry points resolve lazily through libepoxy: nothing to load.
+
+  // 2. The window's drawable, made before the form is shown.
+  glWindow->create();
+  if (glWindow->handle() == nullptr)
+    throw EOSError(0);
+
+  // 3. The rendering context with the form's pixel format.
+  context = std::make_unique<QOpenGLContext>();
+  context->setFormat(glWindow->requestedFormat());
+  if (!context->create())
+    throw EOSError(0);
+
+  // 4. Activate it. Without a current context every later GL call would fail.
+  if (!context->makeCurrent(glWindow))
+    throw EOSError(0);
+
+  // 5. The renderer needs both assembly program extensions.
+  if (!ExtensionSupported("GL_ARB_vertex_program") || !ExtensionSupported("GL_ARB_fragment_Program")) {
+    ShowMessageBox(kRenderpathMessage, "Error", MessageIcon::Error);
+    Application().Terminate();
+    return;
+  }
+
+  // 6. Initial state; blending, lighting and the alpha test stay off.
+  glEnable(GL_TEXTURE_2D);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+
+  // 7, 8. [geometry] Model2 (torus, kind 0), then Model1 (quad, kind 1).
+
+  // 9. Data files are found relative to the executable's folder.
+  ChangeDirectory(Application().ExeDir());
+
+  // 10. [textures] TexFont from "font.tga".
+
+  // 11. [clouds] The eight noise octaves.
+
+  // 12.
+  CloudTime = 0;
+
+  // 13, 14. [clouds] The vertex and fragment programs.
+
+  // 15. Frames may run from here on; none can start before this returns.
+  Running = true;
+  ViewAngle = 45;
+  ModelIndex = 0;
+  SetVSync(false);
+
+  // 16. [geometry] The sky mesh: step 10, kind 4, placed at the origin.
+}
+
+void TGLForm::FormDestroy()
+{
+  if (context && QOpenGLContext::currentContext() != context.get())
+    context->makeCurrent(glWindow);
+
+  // 1. [textures] TexFont: its display lists go while the context is current.
+  // 2, 3. [geometry] Model2, then Model1.
+
+  // 4, 5. Unbind and delete the context; one never created is skipped.
+  if (context)
+    context->doneCurrent();
+  context.reset();
+
+  // 6. Give the drawable back.
+  if (glWindow)
+    glWindow->destroy();
+}
+
+void TGLForm::SetVSync(bool On)
+{
+  SetCurrentSwapInterval(On ? 1 : 0);
+}
+
+void TGLForm::ApplicationEventsIdle(bool& Done)
+{
+  if (!Running)
+    return;
+  if (QOpenGLContext::currentContext() != context.get())
+    context->makeCurrent(glWindow);
+
+  const std::uint32_t background = BakPanel->Color();
+  glClearColor(ColourComponent(background, 0), ColourComponent(background, 8),
+               ColourComponent(background, 16), 1.0f);
+
+  TimerSystem.Update();
+
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  // The image spans the whole client area; the GL window shows only its top,
+  // so the viewport starts below the window by the panels' height and the
+  // hidden strip is never shaded.
+  const qreal ratio = glWindow->devicePixelRatio();
+  const int clientWidth = int(std::lround(width() * ratio));
+  const int clientHeight = int(std::lround(height() * ratio));
+  const int hiddenStrip = int(std::lround((height() - glArea->height()) * ratio));
+  glViewport(0, -hiddenStrip, clientWidth, clientHeight);
+  gluPerspective(kFieldOfView, double(clientWidth) / double(clientHeight), kNearPlane, kFarPlane);
+
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glTranslatef(0, 0, -kCameraDistance);
+  glRotatef(ViewAngle, 1, 0, 0);
+
+  DrawClouds();
+  DrawHud();
+
+  context->swapBuffers(glWindow);
+  Done = false;
+}
+
+void TGLForm::DrawClouds()
+{
+  // [clouds] The cloud pass.
+}
+
+void TGLForm::DrawHud()
+{
+  // [textures, heads-up text] The five lines.
+}
+
+void TGLForm::FormKeyPress(char& Key)
+{
+  switch (Key) {
+  case kEscape:
+    close();
+    break;
+  case '+':
+    ++ModelIndex;
+    if (ModelIndex > 2)
+      ModelIndex = 0;
+    break;
+  // The step is taken in double and the result stored back to 32 bits.
+  case '1':
+    SkyScale1 = float(double(SkyScale1) - kScaleStep);
+    break;
+  case '2':
+    SkyScale1 = float(double(SkyScale1) + kScaleStep);
+    break;
+  case '3':
+    SkyScale2 = float(double(SkyScale2) - kScaleStep);
+    break;
+  case '4':
+    SkyScale2 = float(double(SkyScale2) + kScaleStep);
+    break;
+  default:
+    break;
+  }
+}
+
+void TGLForm::FormKeyDown(std::uint16_t& Key, Qt::KeyboardModifiers)
+{
+  if (Key == kVkPrior)
+    ViewAngle -= kViewStep;
+  else if (Key == kVkNext)
+    ViewAngle += kViewStep;
+}
+
+void TGLForm::Col1PanelClick(TColourPanel* Sender)
+{
+  if (const auto chosen = PickColour(Sender->Color(), Sender->Caption().toStdString()))
+    Sender->SetColor(*chosen);
+}
+
+void TGLForm::keyPressEvent(QKeyEvent* event)
+{
+  guarded([&] {
+    std::uint16_t virtualKey = 0;
+    if (event->key() == Qt::Key_PageUp)
+      virtualKey = kVkPrior;
+    else if (event->key() == Qt::Key_PageDown)
+      virtualKey = kVkNext;
+    if (virtualKey != 0)
+      FormKeyDown(virtualKey, event->modifiers());
+
+    const QString text = event->text();
+    char typed = 0;
+    if (text.size() == 1 && text.at(0).unicode() < 128)
+      typed = char(text.at(0).unicode());
+    else if (event->key() == Qt::Key_Escape)
+      typed = kEscape;
+    if (typed != 0)
+      FormKeyPress(typed);
+  });
+}
+
+void TGLForm::resizeEvent(QResizeEvent* event)
+{
+  QWidget::resizeEvent(event);
+  layoutPanels();
+}
+
+void TGLForm::closeEvent(QCloseEvent* event)
+{
+  QWidget::closeEvent(event);
+}
+
+// Panel1 sits on the bottom edge, BakPanel right above it; Col1Panel keeps the
+// left of Panel1 and Col2Panel its right edge, each 400 wide.
+void TGLForm::layoutPanels()
+{
+  const int w = width();
+  const int h = height();
+  Panel1->setGeometry(0, h - kPanel1Height, w, kPanel1Height);
+  Col1Panel->setGeometry(0, 0, kColourPanelWidth, kPanel1Height);
+  Col2Panel->setGeometry(w - kColourPanelWidth, 0, kColourPanelWidth, kPanel1Height);
+  BakPanel->setGeometry(0, h - kPanel1Height - kBakPanelHeight, w, kBakPanelHeight);
+  glArea->setGeometry(0, 0, w, std::max(0, h - kPanel1Height - kBakPanelHeight));
+}
+
+void TGLForm::startFrames()
+{
+  if (Running && !idleTimer.isActive())
+    idleTimer.start();
+}
+
+void TGLForm::onIdle()
+{
+  // Nothing is drawn or swapped while the image cannot be seen; the next
+  // expose starts the frames again.
+  if (!glWindow->isExposed()) {
+    idleTimer.stop();
+    return;
+  }
+  bool done = true;
+  try {
+    ApplicationEventsIdle(done);
+  } catch (...) {
+    // Stopped first, so that the box's own event loop draws no further frame.
+    idleTimer.stop();
+    Application().HandleException(std::current_exception());
+    return;
+  }
+  if (done)
+    idleTimer.stop();
+}

@@ -1,0 +1,31 @@
+// Nubivent Demo: animated procedural clouds.
+#include "platform/Application.h"
+#include "platform/Clock.h"
+#include "shell/FormMain.h"
+#include "shell/TimerUnit.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+  // Linux starts with floating-point traps masked and rounding to nearest;
+  // nothing here turns them on.
+
+  // The frame timer starts now, so the first frame measures all of start-up.
+  static const SteadyClock clock;
+  TTimerSystem TimerSystem(clock);
+
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(TApplication::kTitle);
+
+  // Creating the form runs its start-up.
+  TGLForm GLForm(TimerSystem);
+
+  int status = 0;
+  if (!Application().Terminated()) {
+    GLForm.show();
+    status = QApplication::exec();
+  }
+  // Leaving scope destroys the form, which runs its shutdown.
+  return status;
+}

@@ -1,0 +1,63 @@
+#pragma once
+// A headless OpenGL compatibility context on Mesa's surfaceless EGL platform,
+// rendering into a framebuffer object. Tests skip when no context can be made.
+#include <epoxy/egl.h>
+#include <epoxy/gl.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class EglContext {
+public:
+  EglContext();
+  ~EglContext();
+  EglContext(const EglContext&) = delete;
+  EglContext& operator=(const EglContext&) = delete;
+
+  bool Valid() const { return context != EGL_NO_CONTEXT; }
+  const std::string& Failure() const { return failure; }
+
+private:
+  EGLDisplay display = EGL_NO_DISPLAY;
+  EGLContext context = EGL_NO_CONTEXT;
+  std::string failure;
+};
+
+// Colour (RGBA8) and depth (24 bit) attachments, bound for drawing.
+class Framebuffer {
+public:
+  Framebuffer(int width, int height);
+  ~Framebuffer();
+  Framebuffer(const Framebuffer&) = delete;
+  Framebuffer& operator=(const Framebuffer&) = delete;
+
+  bool Complete() const;
+  std::array<std::uint8_t, 4> Pixel(int x, int y) const; // x, y from the bottom left
+  std::vector<std::uint8_t> Pixels() const;             // RGBA rows, bottom row first
+
+private:
+  int width, height;
+  GLuint framebuffer = 0, colour = 0, depth = 0;
+};
+
+// Base fixture: a current context and a framebuffer of Width() x Height().
+class GLTest : public ::testing::Test {
+protected:
+  static constexpr int kSize = 64;
+  virtual int Width() const { return kSize; }
+  virtual int Height() const { return kSize; }
+
+  void SetUp() override;
+  void TearDown() override;
+
+  // Colour channels within tolerance of each other.
+  static ::testing::AssertionResult Near(std::array<std::uint8_t, 4> actual,
+                                         std::array<int, 3> expected, int tolerance = 2);
+
+  std::unique_ptr<EglContext> context;
+  std::unique_ptr<Framebuffer> target;
+};
