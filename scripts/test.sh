@@ -8,4 +8,5 @@ bash scripts/deps.sh
 jobs=$(nproc)
 cmake -G Ninja -S . -B build -DNUBIVENT_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
-xvfb-run -a -s "$XVFB_SCREEN" ctest --test-dir build --output-on-failure -j "$jobs"
+# Windowed cases start an X server of their own (tests/gui/isolated-display.sh).
+ctest --test-dir build --output-on-failure -j "$jobs"
