@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QScreen>
 #include <QTest>
 
@@ -81,3 +82,20 @@ void FormTest::Pump(int milliseconds)
          << "pixel (" << qRed(actual) << ", " << qGreen(actual) << ", " << qBlue(actual)
          << ") is not within " << tolerance << " of (" << red << ", " << green << ", " << blue << ")";
 }
+
+// Waits for a visible window whose title matches, then types keys into it.
+// The window may be gone before xdotool is done with it, so only finding it
+// counts; whether the keys worked shows in what the program does next.
+bool SendKeysToWindow(const QString& titlePattern, const QStringList& keys)
+{
+  QProcess search;
+  search.start("xdotool", {"search", "--sync", "--onlyvisible", "--name", titlePattern});
+  if (!search.waitForFinished(20000) || search.exitCode() != 0)
+    return false;
+  const QString window = QString::fromLocal8Bit(search.readAllStandardOutput()).split('\n').first();
+  QProcess type;
+  type.start("xdotool", QStringList{"windowfocus", "--sync", window, "key"} + keys);
+  type.waitForFinished(20000);
+  return true;
+}
+

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -65,6 +66,10 @@ private:
   MessageBoxFunction previousBox;
   PickColourFunction previousPick;
 };
+
+// Waits for a visible window of another process whose title matches the
+// pattern, focuses it and types the keys (xdotool key names).
+bool SendKeysToWindow(const QString& titlePattern, const QStringList& keys);
 
 // The channels of a pixel within tolerance of an expected colour.
 ::testing::AssertionResult ColourNear(QRgb actual, int red, int green, int blue, int tolerance = 2);
