@@ -4,6 +4,10 @@
 
 #include "shell/FormMain.h"
 
+#include "clouds/CloudPass.h"
+#include "clouds/Extensions.h"
+#include "clouds/NoiseTextures.h"
+#include "clouds/ProgramLoader.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
@@ -14,6 +18,7 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QScreen>
 #include <QSurfaceFormat>
@@ -54,32 +59,6 @@ QSurfaceFormat PixelFormat()
   format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
   format.setSwapInterval(0);
   return format;
-}
-
-// Minimal whole-word, case-blind test until the cloud renderer's own lands.
-bool ExtensionSupported(const std::string& Name)
-{
-  const auto* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-  if (list == nullptr || Name.empty())
-    return false;
-  const std::string text(list);
-  auto upper = [](std::string s) {
-    for (char& c : s)
-      if (c >= 'a' && c <= 'z')
-        c = char(c - 'a' + 'A');
-    return s;
-  };
-  const std::string wanted = upper(Name);
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find(' ', start);
-    if (end == std::string::npos)
-      end = text.size();
-    if (upper(text.substr(start, end - start)) == wanted)
-      return true;
-    start = end + 1;
-  }
-  return false;
 }
 
 float ColourComponent(std::uint32_t color, int shift)
@@ -157,6 +136,9 @@ void TGLForm::FormCreate()
   // 4. Activate it. Without a current context every later GL call would fail.
   if (!context->makeCurrent(glWindow))
     throw EOSError(0);
+  spareSurface = std::make_unique<QOffscreenSurface>();
+  spareSurface->setFormat(context->format());
+  spareSurface->create();
 
   // 5. The renderer needs both assembly program extensions.
   if (!ExtensionSupported("GL_ARB_vertex_program") || !ExtensionSupported("GL_ARB_fragment_Program")) {
@@ -172,19 +154,25 @@ void TGLForm::FormCreate()
   glEnable(GL_CULL_FACE);
   glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
 
-  // 7, 8. [geometry] Model2 (torus, kind 0), then Model1 (quad, kind 1).
+  // 7, 8. The torus, then the quad; building them makes no GL call.
+  Model2 = std::make_unique<TglPrimitive>(0);
+  Model1 = std::make_unique<TglPrimitive>(1);
 
   // 9. Data files are found relative to the executable's folder.
   ChangeDirectory(Application().ExeDir());
 
   // 10. [textures] TexFont from "font.tga".
 
-  // 11. [clouds] The eight noise octaves.
+  // 11. The eight noise octaves.
+  CreateNoiseTextures(NoiseTextures);
 
   // 12.
   CloudTime = 0;
 
-  // 13, 14. [clouds] The vertex and fragment programs.
+  // 13, 14. The two programs; a file that is missing or does not compile
+  // raises and leaves the frame loop off.
+  VertexProgram = LoadProgram(GL_VERTEX_PROGRAM_ARB, "shader/vp.txt");
+  FragmentProgram = LoadProgram(GL_FRAGMENT_PROGRAM_ARB, "shader/fp.txt");
 
   // 15. Frames may run from here on; none can start before this returns.
   Running = true;
@@ -192,21 +180,38 @@ void TGLForm::FormCreate()
   ModelIndex = 0;
   SetVSync(false);
 
-  // 16. [geometry] The sky mesh: step 10, kind 4, placed at the origin.
+  // 16. The sky mesh: step 10, kind 4 (the cube dome), placed at the origin.
+  SkyBox = std::make_unique<TSkyBox>();
+  SkyBox->Build(10, 4);
+  SkyBox->Place(MakeVec3f(0, 0, 0));
 }
 
 void TGLForm::FormDestroy()
 {
-  if (context && QOpenGLContext::currentContext() != context.get())
-    context->makeCurrent(glWindow);
+  // By now the toolkit may have destroyed the GL window's native window, so
+  // the context is made current on the spare surface for the clean-up.
+  const bool current =
+      context && (QOpenGLContext::currentContext() == context.get() ||
+                  context->makeCurrent(glWindow) ||
+                  (spareSurface && context->makeCurrent(spareSurface.get())));
 
   // 1. [textures] TexFont: its display lists go while the context is current.
-  // 2, 3. [geometry] Model2, then Model1.
+  // 2, 3.
+  Model2.reset();
+  Model1.reset();
+  // The noise octaves and the programs would go with the context; released
+  // here, while it is still current, so that nothing is left to the driver.
+  if (current) {
+    ReleaseNoiseTextures(NoiseTextures);
+    ReleaseProgram(FragmentProgram);
+    ReleaseProgram(VertexProgram);
+  }
 
   // 4, 5. Unbind and delete the context; one never created is skipped.
   if (context)
     context->doneCurrent();
   context.reset();
+  spareSurface.reset();
 
   // 6. Give the drawable back.
   if (glWindow)
@@ -258,7 +263,24 @@ void TGLForm::ApplicationEventsIdle(bool& Done)
 
 void TGLForm::DrawClouds()
 {
-  // [clouds] The cloud pass.
+  CloudTime = CloudTime + TimerSystem.FrameTime;
+  const CloudPassParameters parameters = ComputeCloudParameters(
+      CloudTime, SkyScale1, SkyScale2, Col1Panel->Color(), Col2Panel->Color());
+  BeginCloudPass(parameters, VertexProgram, FragmentProgram, NoiseTextures);
+  switch (ModelIndex) {
+  case 0:
+    SkyBox->Draw();
+    break;
+  case 1:
+    Model1->Draw();
+    break;
+  case 2:
+    Model2->Draw();
+    break;
+  default:
+    break;
+  }
+  EndCloudPass();
 }
 
 void TGLForm::DrawHud()

@@ -1,6 +1,8 @@
 #pragma once
 // The main form: start-up and shutdown, the frame loop, the heads-up text and
 // the input handlers. It owns the shared rendering state.
+#include "geometry/SkyboxUnit.h"
+#include "geometry/glPrimitives.h"
 #include "shell/TimerUnit.h"
 
 #include <QTimer>
@@ -10,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 
+class QOffscreenSurface;
 class QOpenGLContext;
 class QFrame;
 class TColourPanel;
@@ -53,6 +56,9 @@ public:
   std::uint32_t VertexProgram = 0;
   std::uint32_t FragmentProgram = 0;
   std::array<std::uint32_t, 8> NoiseTextures{};
+  std::unique_ptr<TSkyBox> SkyBox;
+  std::unique_ptr<TglPrimitive> Model1;
+  std::unique_ptr<TglPrimitive> Model2;
 
   TColourPanel* Col1Panel = nullptr;
   TColourPanel* Col2Panel = nullptr;
@@ -79,5 +85,7 @@ private:
   TGLWindow* glWindow = nullptr; // owned by glArea
   QWidget* glArea = nullptr;
   std::unique_ptr<QOpenGLContext> context;
+  // A surface for the context when the GL window is already gone (shutdown).
+  std::unique_ptr<QOffscreenSurface> spareSurface;
   QTimer idleTimer;
 };
