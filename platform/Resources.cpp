@@ -22,7 +22,9 @@ ResourceLookup FindResource(const std::string& type, const std::string& name)
   return lookup;
 }
 
+// A name without "." has no resource name, and so matches no resource.
 std::string ResourceNameOf(const std::string& fileName)
 {
-  return fileName.substr(0, fileName.find('.'));
+  const std::size_t dot = fileName.find('.');
+  return dot == std::string::npos ? std::string() : fileName.substr(0, dot);
 }

@@ -14,6 +14,7 @@
 #include "platform/Files.h"
 #include "shell/ColourPanel.h"
 #include "shell/GLWindow.h"
+#include "shell/HudText.h"
 #include "shell/SwapControl.h"
 
 #include <QGuiApplication>
@@ -38,6 +39,11 @@ constexpr std::uint16_t kVkNext = 34;  // Page Down
 constexpr char kEscape = 27;
 constexpr float kViewStep = 5;
 constexpr double kScaleStep = 0.1;
+constexpr double kHudWidth = 640;
+constexpr double kHudHeight = 480;
+constexpr float kHudLeft = 2;
+constexpr std::array<float, 5> kHudLineTops = {1, 17, 32, 47, 62};
+constexpr float kGlyphAlphaCut = 0.1f;
 
 const char* const kRenderpathMessage =
     "None of the needed renderpaths is supported by your hardware!\rExiting app.";
@@ -161,7 +167,9 @@ void TGLForm::FormCreate()
   // 9. Data files are found relative to the executable's folder.
   ChangeDirectory(Application().ExeDir());
 
-  // 10. [textures] TexFont from "font.tga".
+  // 10. The font; a missing image is reported by its reader and the font is
+  // built anyway, a short "font.fnt" raises.
+  TexFont = std::make_unique<TTexFont>("font.tga");
 
   // 11. The eight noise octaves.
   CreateNoiseTextures(NoiseTextures);
@@ -195,7 +203,9 @@ void TGLForm::FormDestroy()
                   context->makeCurrent(glWindow) ||
                   (spareSurface && context->makeCurrent(spareSurface.get())));
 
-  // 1. [textures] TexFont: its display lists go while the context is current.
+  // 1. The font's display lists go while the context is current.
+  if (current)
+    TexFont.reset();
   // 2, 3.
   Model2.reset();
   Model1.reset();
@@ -285,7 +295,27 @@ void TGLForm::DrawClouds()
 
 void TGLForm::DrawHud()
 {
-  // [textures, heads-up text] The five lines.
+  glDisable(GL_CULL_FACE);
+  // A virtual screen of 640 x 480 with y growing downward, over the whole
+  // image including the strip behind the panels.
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, kHudWidth, kHudHeight, 0, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  // The cloud pass left another unit active and texturing off.
+  glActiveTexture(GL_TEXTURE0);
+  glEnable(GL_TEXTURE_2D);
+  // Cuts each glyph out of its cell.
+  glEnable(GL_ALPHA_TEST);
+  glAlphaFunc(GL_GREATER, kGlyphAlphaCut);
+
+  const auto lines = HudLines(TimerSystem.GetFPS(), SkyScale1, SkyScale2, UserDecimalSeparator());
+  for (std::size_t line = 0; line < lines.size(); ++line)
+    TexFont->Print(lines[line], {kHudLeft, kHudLineTops[line], 0}, {1, 1, 1}, 1, 1);
+
+  glDisable(GL_ALPHA_TEST);
+  glEnable(GL_CULL_FACE);
 }
 
 void TGLForm::FormKeyPress(char& Key)

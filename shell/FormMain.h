@@ -4,6 +4,7 @@
 #include "geometry/SkyboxUnit.h"
 #include "geometry/glPrimitives.h"
 #include "shell/TimerUnit.h"
+#include "textures/glFont.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -59,6 +60,7 @@ public:
   std::unique_ptr<TSkyBox> SkyBox;
   std::unique_ptr<TglPrimitive> Model1;
   std::unique_ptr<TglPrimitive> Model2;
+  std::unique_ptr<TTexFont> TexFont;
 
   TColourPanel* Col1Panel = nullptr;
   TColourPanel* Col2Panel = nullptr;

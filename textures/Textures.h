@@ -1,8 +1,10 @@
 #pragma once
 // Image files into OpenGL textures. OpenGL enums and names are passed as
 // 32-bit unsigned values so that callers need no GL header.
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Picks the reader by the extension (".BMP", ".JPG", ".TGA", any case);
 // any other name loads nothing and says nothing.
@@ -23,3 +25,28 @@ bool LoadJPGTexture(const std::string& FileName, std::uint32_t& Texture, bool Lo
 std::uint32_t CreateTexture(std::uint16_t Width, std::uint16_t Height, std::uint32_t Format,
                             const std::uint8_t* Data, std::uint32_t MagFilter,
                             std::uint32_t MinFilter, bool Compress);
+
+// --- The pixel buffer every reader hands to CreateTexture ---------------------
+
+// GL_RGB and GL_RGBA, named here so that the pure decoders need no GL header.
+constexpr std::uint32_t kFormatRGB = 0x1907;
+constexpr std::uint32_t kFormatRGBA = 0x1908;
+
+// Bytes from the start of one row to the next. OpenGL's default unpack
+// alignment is 4, so 24-bit rows are padded up to a multiple of 4; the pad
+// bytes are zero. 32-bit rows never need padding.
+constexpr std::size_t PixelRowBytes(std::uint16_t width, std::uint32_t format)
+{
+  const std::size_t bytes = std::size_t(width) * (format == kFormatRGBA ? 4 : 3);
+  return (bytes + 3) / 4 * 4;
+}
+
+// Channels are 8 bits in red, green, blue (, alpha) order; the first row of
+// Pixels becomes texture row 0. Pixels holds PixelRowBytes(Width, Format) *
+// Height bytes.
+struct DecodedImage {
+  std::uint16_t Width = 0;
+  std::uint16_t Height = 0;
+  std::uint32_t Format = kFormatRGB;
+  std::vector<std::uint8_t> Pixels;
+};

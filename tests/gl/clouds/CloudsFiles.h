@@ -1,0 +1,67 @@
+#pragma once
+// Where the gl tests of the cloud renderer find the program files, and a
+// scratch folder for the files they write.
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+#include <stdlib.h>
+
+// The repository's data folder, found from this source file, so nothing ties
+// the tests to one checkout.
+inline std::filesystem::path ShaderFolder()
+{
+  return std::filesystem::path(__FILE__).parent_path() / ".." / ".." / ".." / "data" / "shader";
+}
+
+// An empty folder of its own, removed with everything in it.
+class ScratchFolder {
+public:
+  ScratchFolder()
+  {
+    std::string pattern = (std::filesystem::temp_directory_path() / "nubivent-clouds-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+      throw std::runtime_error("cannot make a scratch folder");
+    path = pattern;
+  }
+  ~ScratchFolder()
+  {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const std::filesystem::path& Path() const { return path; }
+
+  std::string Write(const std::string& name, const std::string& bytes) const
+  {
+    const std::filesystem::path file = path / name;
+    std::ofstream(file, std::ios::binary) << bytes;
+    return file.string();
+  }
+
+private:
+  std::filesystem::path path;
+};
+
+// Makes dir the current directory until the end of the scope.
+class CurrentDirectory {
+public:
+  explicit CurrentDirectory(const std::filesystem::path& dir) : previous(std::filesystem::current_path())
+  {
+    std::filesystem::current_path(dir);
+  }
+  ~CurrentDirectory()
+  {
+    std::error_code ignored;
+    std::filesystem::current_path(previous, ignored);
+  }
+  CurrentDirectory(const CurrentDirectory&) = delete;
+  CurrentDirectory& operator=(const CurrentDirectory&) = delete;
+
+private:
+  std::filesystem::path previous;
+};

@@ -1,0 +1,140 @@
+#include "tests/gl/GLContext.h"
+#include "tests/gl/clouds/CloudsFiles.h"
+
+#include "clouds/Extensions.h"
+#include "clouds/ProgramLoader.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+const std::string kVertexPass = "!!ARBvp1.0\nMOV result.position, vertex.position;\nEND\n";
+
+class ProgramLoaderGL : public GLTest {
+protected:
+  // The message of the exception LoadProgram raises, or "" when it returns.
+  static std::string failure(std::uint32_t programTarget, const std::string& fileName)
+  {
+    try {
+      std::uint32_t program = LoadProgram(programTarget, fileName);
+      ReleaseProgram(program);
+    } catch (const std::runtime_error& error) {
+      return error.what();
+    }
+    return "";
+  }
+
+  // Mesa hands out program names in sequence: the next one tells whether a
+  // call in between generated any.
+  static GLuint nextProgramName()
+  {
+    GLuint name = 0;
+    glGenProgramsARB(1, &name);
+    return name;
+  }
+
+  static std::string programString(GLenum programTarget)
+  {
+    GLint length = 0;
+    glGetProgramivARB(programTarget, GL_PROGRAM_LENGTH_ARB, &length);
+    std::string text(std::size_t(length), '\0');
+    glGetProgramStringARB(programTarget, GL_PROGRAM_STRING_ARB, text.data());
+    return text;
+  }
+};
+
+} // namespace
+
+TEST_F(ProgramLoaderGL, OurProgramsCompileAndRunNatively)
+{
+  struct Case {
+    const char* file;
+    GLenum target;
+  };
+  const Case cases[] = {
+      {"vp.txt", GL_VERTEX_PROGRAM_ARB},
+      {"fp.txt", GL_FRAGMENT_PROGRAM_ARB},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::uint32_t program = 0;
+    ASSERT_NO_THROW(program = LoadProgram(c.target, (ShaderFolder() / c.file).string()));
+    EXPECT_NE(program, 0u);
+    GLint bound = 0, native = 0;
+    glGetProgramivARB(c.target, GL_PROGRAM_BINDING_ARB, &bound);
+    glGetProgramivARB(c.target, GL_PROGRAM_UNDER_NATIVE_LIMITS_ARB, &native);
+    EXPECT_EQ(std::uint32_t(bound), program) << "left bound to its target";
+    EXPECT_EQ(native, 1);
+    ReleaseProgram(program);
+    EXPECT_EQ(program, 0u);
+  }
+}
+
+TEST_F(ProgramLoaderGL, DriverErrorsNameTheFileAndLeaveNoProgram)
+{
+  ScratchFolder folder;
+  struct Case {
+    const char* name;
+    std::string text;
+    GLenum target;
+  };
+  const Case cases[] = {
+      {"syntax error", "!!ARBvp1.0\nMOV result.position, nothing;\nEND\n", GL_VERTEX_PROGRAM_ARB},
+      {"vertex program for the fragment target", kVertexPass, GL_FRAGMENT_PROGRAM_ARB},
+      {"no END", "!!ARBfp1.0\nMOV result.color, fragment.color;\n", GL_FRAGMENT_PROGRAM_ARB},
+      {"empty file", "", GL_VERTEX_PROGRAM_ARB},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string fileName = folder.Write("broken.txt", c.text);
+    const GLuint before = nextProgramName();
+    const std::string message = failure(c.target, fileName);
+    const std::string prefix = fileName + "->";
+    ASSERT_GT(message.size(), prefix.size()) << message;
+    EXPECT_EQ(message.substr(0, prefix.size()), prefix);
+    const std::string driverText =
+        reinterpret_cast<const char*>(glGetString(GL_PROGRAM_ERROR_STRING_ARB));
+    EXPECT_EQ(message.substr(prefix.size()), driverText);
+    EXPECT_FALSE(glIsProgramARB(before + 1)) << "the rejected program is deleted";
+  }
+}
+
+TEST_F(ProgramLoaderGL, MissingFileFailsBeforeAnyProgramIsMade)
+{
+  ScratchFolder folder;
+  const CurrentDirectory inside(folder.Path());
+  const GLuint before = nextProgramName();
+  EXPECT_EQ(failure(GL_VERTEX_PROGRAM_ARB, "shader/vp.txt"), "Cannot open file shader/vp.txt");
+  EXPECT_EQ(nextProgramName(), before + 1);
+}
+
+TEST_F(ProgramLoaderGL, DriverReceivesEveryLineEndedWithCrlf)
+{
+  ScratchFolder folder;
+  struct Case {
+    const char* name;
+    std::string file;
+  };
+  const Case cases[] = {
+      {"line feeds", kVertexPass},
+      {"carriage returns", "!!ARBvp1.0\rMOV result.position, vertex.position;\rEND\r"},
+      {"no final line end", "!!ARBvp1.0\nMOV result.position, vertex.position;\nEND"},
+      {"zero byte ends the text", kVertexPass + std::string("\0trailing junk", 14)},
+  };
+  const std::string expected = "!!ARBvp1.0\r\nMOV result.position, vertex.position;\r\nEND\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::uint32_t program = LoadProgram(GL_VERTEX_PROGRAM_ARB, folder.Write("pass.txt", c.file));
+    EXPECT_EQ(programString(GL_VERTEX_PROGRAM_ARB), expected);
+    ReleaseProgram(program);
+  }
+}
+
+TEST_F(ProgramLoaderGL, ExtensionsOfTheRealDriver)
+{
+  EXPECT_TRUE(ExtensionSupported("GL_ARB_vertex_program"));
+  EXPECT_TRUE(ExtensionSupported("GL_ARB_fragment_Program"));
+  EXPECT_FALSE(ExtensionSupported("GL_ARB_vertex"));
+  EXPECT_FALSE(ExtensionSupported("GL_NUBIVENT_no_such_extension"));
+}

@@ -1,0 +1,87 @@
+// A header may claim an image of gigabytes over a few bytes of data. The
+// readers must refuse it before they make its buffer; this file watches the
+// largest single allocation to show they do.
+#include "textures/BmpDecoder.h"
+#include "textures/TgaDecoder.h"
+
+#include "tests/fixtures/ImageFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+std::atomic<std::size_t> largestRequest{0};
+
+// Far above anything these tests need, far below the sizes the headers claim;
+// a larger request fails at once instead of taking the machine's memory.
+constexpr std::size_t kRequestCeiling = std::size_t(256) << 20;
+
+} // namespace
+
+void* operator new(std::size_t size)
+{
+  std::size_t seen = largestRequest.load();
+  while (size > seen && !largestRequest.compare_exchange_weak(seen, size)) {
+  }
+  if (size > kRequestCeiling)
+    throw std::bad_alloc();
+  if (void* memory = std::malloc(size == 0 ? 1 : size))
+    return memory;
+  throw std::bad_alloc();
+}
+
+void operator delete(void* memory) noexcept
+{
+  std::free(memory);
+}
+
+void operator delete(void* memory, std::size_t) noexcept
+{
+  std::free(memory);
+}
+
+using namespace fixtures;
+
+TEST(LargeImages, AreRefusedBeforeTheirBufferIsMade)
+{
+  struct Case {
+    const char* name;
+    Bytes file;
+    bool tga;
+  };
+  auto tga = [](int imageType, int depth, const Bytes& data) {
+    TgaHeader header;
+    header.imageType = std::uint8_t(imageType);
+    header.width = 65535;
+    header.height = 65535;
+    header.depth = std::uint8_t(depth);
+    return TgaFile(header, data);
+  };
+  auto bmp = [](std::int32_t height, std::uint32_t imageSize, std::size_t dataBytes) {
+    BmpHeader header;
+    header.width = 65535;
+    header.height = height;
+    header.imageSize = imageSize;
+    return BmpFile(header, {}, Bytes(dataBytes, 0x11));
+  };
+  const Case cases[] = {
+      {"TGA 65535 x 65535 x 32, 1000 bytes", tga(2, 32, Bytes(1000, 1)), true},
+      {"TGA 65535 x 65535 x 24 packed, one run", tga(10, 24, TgaRun(128, {1, 2, 3}, 24)), true},
+      {"TGA packed, 1 MB of runs", tga(10, 32, Bytes(1 << 20, 0xFF)), true},
+      {"BMP 65535 x 65535, no data", bmp(65535, 0, 0), false},
+      {"BMP 65535 x -65535, image size 100", bmp(-65535, 100, 100), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    largestRequest = 0;
+    bool refused = false;
+    EXPECT_NO_THROW(refused = c.tga ? DecodeTga(c.file).Refusal == TgaRefusal::ShortPixelData
+                                    : DecodeBmp(c.file).Refusal == BmpRefusal::ShortPixelData);
+    EXPECT_TRUE(refused);
+    EXPECT_LT(largestRequest.load(), std::size_t(1) << 20);
+  }
+}
