@@ -84,7 +84,12 @@ template <typename Action> void TGLForm::guarded(Action&& action)
 }
 
 TGLForm::TGLForm(TTimerSystem& timerSystem, QWidget* parent)
-    : QWidget(parent), TimerSystem(timerSystem)
+    : QWidget(parent),
+      TimerSystem(timerSystem),
+      bakPanel(QStringLiteral("Background"), kBackgroundStart, this),
+      panel1(this),
+      col1Panel(QStringLiteral("Colour 1"), kColour1Start, &panel1),
+      col2Panel(QStringLiteral("Colour 2"), kColour2Start, &panel1)
 {
   setWindowTitle(QStringLiteral(" Nubivent Demo"));
   QFont formFont(QStringLiteral("Sans Serif"));
@@ -94,16 +99,14 @@ TGLForm::TGLForm(TTimerSystem& timerSystem, QWidget* parent)
   setFocusPolicy(Qt::StrongFocus);
   resize(kClientWidth, kClientHeight);
 
-  glWindow = new TGLWindow(this);
-  glWindow->setFormat(PixelFormat());
-  glArea = QWidget::createWindowContainer(glWindow, this);
+  // The container takes ownership of the GL window.
+  auto window = std::make_unique<TGLWindow>(this);
+  window->setFormat(PixelFormat());
+  glWindow = window.get();
+  glArea = QWidget::createWindowContainer(window.release(), this);
   glArea->setFocusPolicy(Qt::NoFocus);
   connect(glWindow, &TGLWindow::exposed, this, &TGLForm::startFrames);
 
-  BakPanel = new TColourPanel(QStringLiteral("Background"), kBackgroundStart, this);
-  Panel1 = new QFrame(this);
-  Col1Panel = new TColourPanel(QStringLiteral("Colour 1"), kColour1Start, Panel1);
-  Col2Panel = new TColourPanel(QStringLiteral("Colour 2"), kColour2Start, Panel1);
   for (TColourPanel* panel : {Col1Panel, Col2Panel, BakPanel})
     connect(panel, &TColourPanel::clicked, this,
             [this](TColourPanel* sender) { guarded([&] { Col1PanelClick(sender); }); });

@@ -6,6 +6,9 @@
 #include "shell/TimerUnit.h"
 #include "textures/glFont.h"
 
+#include "shell/ColourPanel.h"
+
+#include <QFrame>
 #include <QTimer>
 #include <QWidget>
 
@@ -15,8 +18,6 @@
 
 class QOffscreenSurface;
 class QOpenGLContext;
-class QFrame;
-class TColourPanel;
 class TGLWindow;
 
 class TGLForm : public QWidget {
@@ -62,10 +63,10 @@ public:
   std::unique_ptr<TglPrimitive> Model2;
   std::unique_ptr<TTexFont> TexFont;
 
-  TColourPanel* Col1Panel = nullptr;
-  TColourPanel* Col2Panel = nullptr;
-  TColourPanel* BakPanel = nullptr;
-  QFrame* Panel1 = nullptr;
+  TColourPanel* const Col1Panel = &col1Panel;
+  TColourPanel* const Col2Panel = &col2Panel;
+  TColourPanel* const BakPanel = &bakPanel;
+  QFrame* const Panel1 = &panel1;
   TGLWindow* GLWindow() const { return glWindow; }
   QWidget* GLArea() const { return glArea; }
   QOpenGLContext* RC() const { return context.get(); }
@@ -84,8 +85,14 @@ private:
   // exception crosses a Qt frame.
   template <typename Action> void guarded(Action&& action);
 
+  // Child widgets, in the order they are made; Panel1 holds the two colour
+  // panels, so it comes before them.
+  TColourPanel bakPanel;
+  QFrame panel1;
+  TColourPanel col1Panel;
+  TColourPanel col2Panel;
   TGLWindow* glWindow = nullptr; // owned by glArea
-  QWidget* glArea = nullptr;
+  QWidget* glArea = nullptr;     // owned by the form, as the toolkit's container
   std::unique_ptr<QOpenGLContext> context;
   // A surface for the context when the GL window is already gone (shutdown).
   std::unique_ptr<QOffscreenSurface> spareSurface;

@@ -21,7 +21,7 @@ constexpr int kVisibleRows = 600;
 
 struct PanelCase {
   const char* name;
-  TColourPanel* TGLForm::*panel;
+  TColourPanel* const TGLForm::*panel;
   const char* caption;
   std::uint32_t start; // 0x00BBGGRR
   int probeX, probeY;  // a pixel of the panel, away from its caption
