@@ -1,8 +1,7 @@
 #pragma once
-// Whether the driver lists an extension. The list is split on blanks the way
-// the system always has, and compared without regard to the case of ASCII
-// letters; splitting and comparing are pure, only ExtensionSupported asks the
-// current context.
+// Whether the driver lists an extension. The list is split into words at
+// blanks and compared without regard to the case of ASCII letters; splitting
+// and comparing are pure, only ExtensionSupported asks the current context.
 #include <cstddef>
 #include <string>
 #include <vector>
