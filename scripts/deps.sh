@@ -11,7 +11,7 @@ packages=(
   libegl-dev libegl-mesa0 libgl1-mesa-dri libglx-mesa0 libx11-dev
   libjpeg62-turbo-dev
   libfreetype-dev fonts-dejavu-core
-  libgtest-dev libgmock-dev libbenchmark-dev clang
+  libgtest-dev libgmock-dev libbenchmark-dev clang valgrind
   xvfb xauth x11-apps xdotool imagemagick locales
 )
 

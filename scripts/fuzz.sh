@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs them side by side, each in a
+# process of its own, from the committed seed corpora.
+#
+#   scripts/fuzz.sh [--time SECONDS | --runs COUNT] [TARGET ...]
+#
+# --time runs each target for that long (default 60 s), --runs for a fixed
+# number of executions (the smoke run of scripts/test.sh). Targets default to
+# all of them. New inputs go to a working corpus in the build folder, never
+# into the committed seeds; a crash, leak, time-out or out-of-memory input
+# lands in <build>/fuzz-runs/<target>/findings/ (NUBIVENT_FUZZ_RUNS moves the
+# folder) and makes the script fail.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+limit=(-max_total_time=60)
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --time) limit=(-max_total_time="$2"); shift 2 ;;
+    --runs) limit=(-runs="$2"); shift 2 ;;
+    -h|--help) sed -n '2,13p' "$0"; exit 0 ;;
+    --*) echo "unknown option $1" >&2; exit 2 ;;
+    *) break ;;
+  esac
+done
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_tga fuzz_bmp fuzz_jpeg fuzz_extensions fuzz_program_lines)
+
+build=${NUBIVENT_FUZZ_BUILD:-build-fuzz}
+CC=clang CXX=clang++ cmake -G Ninja -S . -B "$build" -DNUBIVENT_FUZZ=ON -DNUBIVENT_TESTS=OFF \
+  -DNUBIVENT_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --target "${targets[@]}"
+
+runs=${NUBIVENT_FUZZ_RUNS:-$build/fuzz-runs}
+pids=()
+for target in "${targets[@]}"; do
+  dir="$runs/$target"
+  mkdir -p "$dir/corpus" "$dir/findings"
+  # -timeout: one input that takes seconds is a finding, not patience.
+  "$build/fuzz/$target" "${limit[@]}" -timeout=10 -print_final_stats=1 \
+    -artifact_prefix="$dir/findings/" "$dir/corpus" "fuzz/corpus/$target" \
+    >"$dir/log" 2>&1 &
+  pids+=($!)
+done
+
+status=0
+for i in "${!targets[@]}"; do
+  target=${targets[$i]}
+  dir="$runs/$target"
+  wait "${pids[$i]}" || status=1
+  executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$dir/log" | tail -n1)
+  seconds=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$dir/log" | tail -n1)
+  findings=$(find "$dir/findings" -type f | wc -l)
+  printf '%-20s %12s executions in %5s s, %s findings\n' \
+    "$target" "${executions:-?}" "${seconds:-?}" "$findings"
+  if [ "$findings" -gt 0 ]; then
+    status=1
+    find "$dir/findings" -type f -printf '  %p\n'
+    grep -m3 -E 'ERROR|broken promise' "$dir/log" | sed 's/^/  /' || true
+  fi
+done
+exit "$status"

@@ -1,0 +1,225 @@
+// Every start-up failure on a prepared copy of the data folder: the box it
+// shows, whether the window stays up, and that the real program still ends
+// cleanly with status 0.
+#include <epoxy/gl.h>
+
+#include "tests/gui/FormHarness.h"
+
+#include "platform/Application.h"
+#include "platform/Errors.h"
+#include "shell/GLWindow.h"
+#include "textures/glFont.h"
+
+#include <QOpenGLContext>
+#include <QProcess>
+#include <QTest>
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <ostream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void WriteFile(const fs::path& path, const std::string& bytes)
+{
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// What start-up leaves of the font.
+enum class FontAfter {
+  Complete,       // image and widths loaded
+  NotMade,        // start-up ended before the font, or the font raised
+  WithoutTexture, // built with texture 0 after its reader's box
+  FullCells,      // every width 16, as without "font.fnt"
+};
+
+struct FailureCase {
+  const char* name;
+  std::function<void(const fs::path& dataDir)> prepare;
+  const char* environment; // NAME=VALUE set while the program starts, or ""
+  // The one box shown, or nullptr for none: its text and caption. With
+  // driverError the text is followed by the driver's own error text, and the
+  // exception box's full stop rule applies to the whole.
+  const char* text;
+  bool driverError;
+  const char* caption;
+  MessageIcon icon;
+  bool running;    // the frame loop runs afterwards
+  bool terminated; // the program ends on its own after the box
+  FontAfter font;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out)
+{
+  *out << c.name;
+}
+
+const FailureCase kCases[] = {
+    {"vertex program missing", [](const fs::path& d) { fs::remove(d / "shader" / "vp.txt"); }, "",
+     "Cannot open file shader/vp.txt.", false, "Nubivent Demo", MessageIcon::Error, false, false,
+     FontAfter::Complete},
+    {"fragment program missing", [](const fs::path& d) { fs::remove(d / "shader" / "fp.txt"); }, "",
+     "Cannot open file shader/fp.txt.", false, "Nubivent Demo", MessageIcon::Error, false, false,
+     FontAfter::Complete},
+    {"fragment program does not compile",
+     [](const fs::path& d) {
+       WriteFile(d / "shader" / "fp.txt", "!!ARBfp1.0\nMOV result.color, nothing;\nEND\n");
+     },
+     "", "shader/fp.txt->", true, "Nubivent Demo", MessageIcon::Error, false, false,
+     FontAfter::Complete},
+    {"font image missing", [](const fs::path& d) { fs::remove(d / "font.tga"); }, "",
+     "File not found  - font.tga", false, "TGA Texture", MessageIcon::None, true, false,
+     FontAfter::WithoutTexture},
+    {"font widths missing", [](const fs::path& d) { fs::remove(d / "font.fnt"); }, "", nullptr, false,
+     nullptr, MessageIcon::None, true, false, FontAfter::FullCells},
+    {"font widths short", [](const fs::path& d) { WriteFile(d / "font.fnt", std::string(100, '\x08')); },
+     "", "Read beyond end of file.", false, "Nubivent Demo", MessageIcon::Error, false, false,
+     FontAfter::NotMade},
+    // ENOTDIR is 20 on Linux; the text is strerror's.
+    {"executable folder cannot be entered", nullptr, "", "I/O error 20: Not a directory.", false,
+     "Nubivent Demo", MessageIcon::Error, false, false, FontAfter::NotMade},
+    {"fragment program extension missing", [](const fs::path&) {},
+     "MESA_EXTENSION_OVERRIDE=-GL_ARB_fragment_program",
+     "None of the needed renderpaths is supported by your hardware!\rExiting app.", false, "Error",
+     MessageIcon::Error, false, true, FontAfter::NotMade},
+};
+
+class FailurePath : public FormTest, public ::testing::WithParamInterface<FailureCase> {
+protected:
+  // The folder the program will be started from: the data copy, or for the
+  // folder that cannot be entered a plain file in its place (root may enter
+  // any folder).
+  fs::path Prepare()
+  {
+    const FailureCase& c = GetParam();
+    if (!c.prepare) {
+      const fs::path notAFolder = DataDir() / "not-a-folder";
+      WriteFile(notAFolder, "plain file\n");
+      return notAFolder;
+    }
+    c.prepare(DataDir());
+    return DataDir();
+  }
+
+  void SetEnvironment(bool on)
+  {
+    const std::string setting = GetParam().environment;
+    if (setting.empty())
+      return;
+    const std::string name = setting.substr(0, setting.find('='));
+    if (on)
+      setenv(name.c_str(), setting.substr(name.size() + 1).c_str(), 1);
+    else
+      unsetenv(name.c_str());
+  }
+
+  // What the driver said about the last program it was given. Mesa keeps the
+  // text until the next program arrives, and start-up stopped right after.
+  std::string LastProgramError(TGLForm& glForm)
+  {
+    if (QOpenGLContext::currentContext() != glForm.RC())
+      glForm.RC()->makeCurrent(glForm.GLWindow());
+    const auto* text = reinterpret_cast<const char*>(glGetString(GL_PROGRAM_ERROR_STRING_ARB));
+    return text != nullptr ? text : "";
+  }
+};
+
+} // namespace
+
+TEST_P(FailurePath, ShowsItsBoxAndLeavesTheFormAsItShould)
+{
+  const FailureCase& c = GetParam();
+  Application().SetExeDirOverride(Prepare().string());
+  SetEnvironment(true);
+  TGLForm& glForm = c.terminated ? CreateForm() : MakeForm();
+  SetEnvironment(false);
+
+  if (c.text == nullptr) {
+    EXPECT_TRUE(boxes.empty());
+  } else {
+    ASSERT_EQ(boxes.size(), 1u);
+    std::string expected = c.text;
+    if (c.driverError) {
+      const std::string driverText = LastProgramError(glForm);
+      EXPECT_FALSE(driverText.empty()) << "the driver accepted the broken program";
+      expected = ExceptionBoxText(expected + driverText);
+    }
+    EXPECT_EQ(boxes[0].text, expected);
+    EXPECT_EQ(boxes[0].caption, c.caption);
+    EXPECT_EQ(boxes[0].icon, c.icon);
+  }
+  EXPECT_EQ(glForm.Running, c.running);
+  EXPECT_EQ(Application().Terminated(), c.terminated);
+
+  switch (c.font) {
+  case FontAfter::NotMade:
+    EXPECT_FALSE(glForm.TexFont);
+    break;
+  case FontAfter::Complete:
+  case FontAfter::WithoutTexture:
+    ASSERT_TRUE(glForm.TexFont);
+    EXPECT_EQ(glForm.TexFont->Texture != 0, c.font == FontAfter::Complete);
+    break;
+  case FontAfter::FullCells:
+    ASSERT_TRUE(glForm.TexFont);
+    EXPECT_NE(glForm.TexFont->Texture, 0u);
+    for (std::uint8_t width : glForm.TexFont->CharWidth)
+      EXPECT_EQ(width, 16);
+    break;
+  }
+
+  if (c.terminated)
+    return;
+  // An idle form draws nothing: its clock does not move.
+  const double before = glForm.TimerSystem.TotalTime;
+  DrawFrame();
+  EXPECT_EQ(glForm.TimerSystem.TotalTime != before, c.running);
+  ASSERT_TRUE(glForm.isVisible());
+  QTest::keyClick(&glForm, Qt::Key_Escape);
+  EXPECT_FALSE(glForm.isVisible());
+}
+
+// The real executable, copied into the prepared folder: the box is
+// dismissed, then Escape ends it (or it ends by itself) with status 0.
+TEST_P(FailurePath, RealProgramEndsWithStatusZero)
+{
+  const FailureCase& c = GetParam();
+  if (!c.prepare)
+    GTEST_SKIP() << "a program cannot lie inside a plain file; the in-process case covers it";
+  Prepare();
+  const fs::path executable = DataDir() / "nubivent";
+  fs::copy_file(NUBIVENT_EXE, executable);
+  QProcess program;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  const std::string setting = c.environment;
+  if (!setting.empty()) {
+    const std::string name = setting.substr(0, setting.find('='));
+    environment.insert(QString::fromStdString(name), QString::fromStdString(setting.substr(name.size() + 1)));
+  }
+  program.setProcessEnvironment(environment);
+  program.start(QString::fromStdString(executable.string()), QStringList{});
+  ASSERT_TRUE(program.waitForStarted(10000));
+  if (c.caption != nullptr) {
+    const QString title = QStringLiteral("^%1$").arg(QString::fromLatin1(c.caption));
+    ASSERT_TRUE(SendKeysToWindow(title, {"Return"})) << "no box titled " << c.caption;
+  }
+  if (!c.terminated) {
+    ASSERT_TRUE(SendKeysToWindow("^ Nubivent Demo$", {"Escape"}));
+  }
+  ASSERT_TRUE(program.waitForFinished(20000));
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(StartUp, FailurePath, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<FailureCase>& param) {
+                           std::string name = param.param.name;
+                           for (char& ch : name)
+                             if (!std::isalnum(static_cast<unsigned char>(ch)))
+                               ch = '_';
+                           return name;
+                         });
