@@ -4,6 +4,7 @@
 
 #include "clouds/NoiseTextures.h"
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -27,12 +28,55 @@ std::size_t texelOffset(int x, int y)
   return (std::size_t(y) * kNoiseSize + std::size_t(x)) * 4;
 }
 
+// The one generator step. NoiseRandom is an exported function, which a
+// position-independent build will not inline into the fill's loop; this one
+// it does.
+std::uint32_t nextDraw(std::uint32_t& seed, std::uint32_t range)
+{
+  seed = seed * kMultiplier + 1; // unsigned, so it wraps modulo 2^32
+  return std::uint32_t((std::uint64_t(seed) * range) >> 32);
+}
+
+// The value a draw yields from the state it left behind.
+std::uint8_t drawOf(std::uint32_t state, std::uint32_t range)
+{
+  return std::uint8_t((std::uint64_t(state) * range) >> 32);
+}
+
+// Four generator steps in one: multiplier a^4, increment a^3 + a^2 + a + 1.
+constexpr std::size_t kLanes = 4;
+constexpr std::uint32_t kLaneMultiplier = kMultiplier * kMultiplier * kMultiplier * kMultiplier;
+constexpr std::uint32_t kLaneIncrement =
+    kMultiplier * kMultiplier * kMultiplier + kMultiplier * kMultiplier + kMultiplier + 1;
+
+// The same byte in all four channels of the texel at.
+void storeTexel(std::uint8_t* at, std::uint8_t value)
+{
+  const std::uint32_t word = value * 0x01010101u;
+  std::memcpy(at, &word, sizeof word);
+}
+
+constexpr int kMaxCellSize = 128;
+
+// The smoothstep weights of one cell, w(d) for d = 0 to cellSize - 1. t and
+// the weight are formed in 32-bit floats, in which both are exact for every
+// cell size up to 128, and widened for the blend.
+std::array<double, kMaxCellSize> cellWeights(int cellSize)
+{
+  std::array<double, kMaxCellSize> weights{};
+  const float size = float(cellSize);
+  for (int d = 0; d < cellSize; ++d) {
+    const float t = float(d) / size;
+    weights[std::size_t(d)] = double(t * t * (3.0f - 2.0f * t));
+  }
+  return weights;
+}
+
 } // namespace
 
 std::uint32_t NoiseRandom(std::uint32_t& Seed, std::uint32_t Range)
 {
-  Seed = Seed * kMultiplier + 1; // unsigned, so it wraps modulo 2^32
-  return std::uint32_t((std::uint64_t(Seed) * Range) >> 32);
+  return nextDraw(Seed, Range);
 }
 
 void SmoothOctave(std::span<std::uint8_t> Buffer, int CellSize)
@@ -44,8 +88,15 @@ void SmoothOctave(std::span<std::uint8_t> Buffer, int CellSize)
     throw std::invalid_argument("noise cell size " + std::to_string(CellSize) +
                                 " is not a power of two from 1 to 128");
 
-  const auto red = [&](int x, int y) { return double(Buffer[texelOffset(x, y)]); };
-  const float size = float(CellSize);
+  std::uint8_t* const texels = Buffer.data();
+  if (CellSize == 1) {
+    // Every texel is a lattice texel and keeps its draw.
+    for (std::size_t at = 0; at < kNoiseBytes; at += 4)
+      storeTexel(texels + at, texels[at]);
+    return;
+  }
+  const std::array<double, kMaxCellSize> weight = cellWeights(CellSize);
+  const auto red = [texels](int x, int y) { return double(texels[texelOffset(x, y)]); };
   for (int y0 = 0; y0 < kNoiseSize; y0 += CellSize) {
     for (int x0 = 0; x0 < kNoiseSize; x0 += CellSize) {
       // The masks make the last cell of a row or column blend towards column
@@ -57,25 +108,21 @@ void SmoothOctave(std::span<std::uint8_t> Buffer, int CellSize)
       const double c = red(x0, y1);
       const double d = red(x1, y1);
       for (int dy = 0; dy < CellSize; ++dy) {
-        // tx, ty and the weights are exact in 32-bit floats for every cell
-        // size up to 128; the blend in double is then exact too, so the
-        // truncation below is the floor of the true value.
-        const float ty = float(dy) / size;
-        const float wy = ty * ty * (3.0f - 2.0f * ty);
-        for (int dx = 0; dx < CellSize; ++dx) {
-          const float tx = float(dx) / size;
-          const float wx = tx * tx * (3.0f - 2.0f * tx);
-          const double value = a + (b - a) * double(wx) + (c - a) * double(wy) +
-                               (a - b - c + d) * double(wx) * double(wy);
-          // In place is safe: a lattice texel is rewritten only at dx = dy = 0,
-          // where it keeps its own value, so later cells still read raw draws.
-          const auto byte = std::uint8_t(value);
-          const std::size_t at = texelOffset(x0 + dx, y0 + dy);
-          Buffer[at] = byte;
-          Buffer[at + 1] = byte;
-          Buffer[at + 2] = byte;
-          Buffer[at + 3] = byte;
-        }
+        // a + (b - a) wx + (c - a) wy + (a - b - c + d) wx wy, grouped by row
+        // as rowStart + rowSlope wx. With cell size 2^j every weight is a
+        // multiple of 2^-3j below 1, so every term here is a multiple of
+        // 2^-6j (2^-42 for the largest cells) smaller than 2^10 and fits a
+        // double's 53 bits: each step is exact, the value is the exact
+        // blend, and the truncation below is its floor.
+        const double wy = weight[std::size_t(dy)];
+        const double rowStart = a + (c - a) * wy;
+        const double rowSlope = (b - a) + (a - b - c + d) * wy;
+        // In place is safe: a lattice texel is rewritten only at dx = dy = 0,
+        // where it keeps its own value, so later cells still read raw draws.
+        std::uint8_t* const row = texels + texelOffset(x0, y0 + dy);
+        for (int dx = 0; dx < CellSize; ++dx)
+          storeTexel(row + std::size_t(dx) * 4,
+                     std::uint8_t(rowStart + rowSlope * weight[std::size_t(dx)]));
       }
     }
   }
@@ -87,17 +134,29 @@ void FillNoiseOctave(std::uint32_t& Seed, std::span<std::uint8_t> Buffer, int Oc
   if (Octave < 0 || Octave >= kOctaves)
     throw std::invalid_argument("noise octave " + std::to_string(Octave) + " is not 0 to 7");
   // Every texel takes a draw, lattice or not, so octave i always uses draws
-  // i * 65536 + 1 to (i + 1) * 65536 of the sequence. Alpha is left to the
-  // smoothing.
-  for (int y = 0; y < kNoiseSize; ++y) {
-    for (int x = 0; x < kNoiseSize; ++x) {
-      const auto value = std::uint8_t(NoiseRandom(Seed, kDrawRange));
-      const std::size_t at = texelOffset(x, y);
-      Buffer[at] = value;
-      Buffer[at + 1] = value;
-      Buffer[at + 2] = value;
+  // i * 65536 + 1 to (i + 1) * 65536 of the sequence. The draw goes to all
+  // four bytes; the smoothing writes alpha again.
+  //
+  // Four steps of the generator make one step of the same kind:
+  // x(n + 4) = a^4 x(n) + a^3 + a^2 + a + 1, modulo 2^32. The texels 4k,
+  // 4k + 1, 4k + 2 and 4k + 3 are four such sequences advanced side by side,
+  // so that the products no longer wait for one another; the values are the
+  // very draws of one step at a time.
+  std::array<std::uint32_t, kLanes> state;
+  std::uint32_t seed = Seed;
+  for (std::uint32_t& lane : state) {
+    nextDraw(seed, kDrawRange);
+    lane = seed;
+  }
+  std::uint8_t* const texels = Buffer.data();
+  for (std::size_t at = 0; at < kNoiseBytes; at += 4 * kLanes) {
+    for (std::size_t lane = 0; lane < kLanes; ++lane) {
+      storeTexel(texels + at + 4 * lane, drawOf(state[lane], kDrawRange));
+      seed = state[lane];
+      state[lane] = state[lane] * kLaneMultiplier + kLaneIncrement;
     }
   }
+  Seed = seed;
   SmoothOctave(Buffer, 1 << Octave);
 }
 

@@ -96,5 +96,7 @@ private:
   std::unique_ptr<QOpenGLContext> context;
   // A surface for the context when the GL window is already gone (shutdown).
   std::unique_ptr<QOffscreenSurface> spareSurface;
+  // SkyBox->Draw() recorded at start-up; 0 when the driver gave no list.
+  std::uint32_t skyBoxList = 0;
   QTimer idleTimer;
 };

@@ -2,6 +2,7 @@
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "shell/FormMain.h"
+#include "shell/FrameHeap.h"
 #include "shell/TimerUnit.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@ int main(int argc, char* argv[])
 {
   // Linux starts with floating-point traps masked and rounding to nearest;
   // nothing here turns them on.
+  KeepHeapForFrames();
 
   // The frame timer starts now, so the first frame measures all of start-up.
   static const SteadyClock clock;

@@ -1,5 +1,7 @@
 #include "textures/BmpDecoder.h"
 
+#include "textures/ChannelOrder.h"
+
 #include <cstdlib>
 
 namespace {
@@ -77,13 +79,9 @@ BmpDecoded DecodeBmp(std::span<const std::uint8_t> bytes)
   const bool topDown = height < 0;
   for (std::size_t row = 0; row < image.Height; ++row) {
     const std::size_t storedRow = topDown ? image.Height - 1 - row : row;
-    const std::uint8_t* in = data + storedRow * rowBytes;
-    std::uint8_t* out = image.Pixels.data() + row * rowBytes;
-    for (std::size_t x = 0; x < image.Width; ++x, in += 3, out += 3) {
-      out[0] = in[2];
-      out[1] = in[1];
-      out[2] = in[0];
-    }
+    // A file's own row padding may hold anything; the buffer's stays zero.
+    SwapRedBlue24(data + storedRow * rowBytes, image.Pixels.data() + row * rowBytes,
+                  image.Width);
   }
   return decoded;
 }

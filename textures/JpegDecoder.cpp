@@ -13,7 +13,6 @@
 namespace {
 
 constexpr std::size_t kRgbaBytes = 4;
-constexpr std::uint8_t kOpaque = 255;
 
 // libjpeg reports a fatal error by calling error_exit, which must not return.
 // It longjmps back to the setjmp in one of the small frames below; those
@@ -75,9 +74,11 @@ bool readHeader(Decompressor* decompressor, const std::uint8_t* data, unsigned l
   return true;
 }
 
-// Writes picture row p (top first) to buffer row height - 1 - p. The buffer
-// holds width x height RGBA pixels; libjpeg's sizes are checked against it
-// before a row is written.
+// Decodes picture row p (top first) straight into buffer row height - 1 - p.
+// The buffer holds width x height RGBA pixels; libjpeg's sizes are checked
+// against it before a row is written. libjpeg writes the rows itself: a loop
+// that copied them here took as long as the decoding's colour stages, since
+// the compiler keeps the locals of a function that calls setjmp in memory.
 bool decodeRows(Decompressor* decompressor, std::uint8_t* pixels, JDIMENSION width,
                 JDIMENSION height)
 {
@@ -86,26 +87,16 @@ bool decodeRows(Decompressor* decompressor, std::uint8_t* pixels, JDIMENSION wid
     return false;
   jpeg_start_decompress(info);
   if (info->output_width != width || info->output_height != height ||
-      info->output_components != 3) {
+      info->output_components != int(kRgbaBytes)) {
     std::strcpy(decompressor->errors.message, "Unexpected JPEG output size");
     return false;
   }
-  JSAMPARRAY line = (*info->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(info), JPOOL_IMAGE,
-                                               width * 3, 1);
   while (info->output_scanline < height) {
-    const JDIMENSION pictureRow = info->output_scanline;
+    JSAMPROW row = pixels + std::size_t(height - 1 - info->output_scanline) * width * kRgbaBytes;
     // A source in memory never suspends, so every call yields a row.
-    if (jpeg_read_scanlines(info, line, 1) != 1) {
+    if (jpeg_read_scanlines(info, &row, 1) != 1) {
       std::strcpy(decompressor->errors.message, "JPEG data ended without a row");
       return false;
-    }
-    const JSAMPLE* in = line[0];
-    std::uint8_t* out = pixels + std::size_t(height - 1 - pictureRow) * width * kRgbaBytes;
-    for (JDIMENSION x = 0; x < width; ++x, in += 3, out += kRgbaBytes) {
-      out[0] = in[0];
-      out[1] = in[1];
-      out[2] = in[2];
-      out[3] = kOpaque;
     }
   }
   jpeg_finish_decompress(info);
@@ -144,7 +135,9 @@ JpegDecoded DecodeJpeg(std::span<const std::uint8_t> bytes)
       info.image_height > std::numeric_limits<std::uint16_t>::max())
     return refused(JpegRefusal::NotJpeg);
 
-  info.out_color_space = JCS_RGB; // grey comes out as equal red, green and blue
+  // libjpeg-turbo writes red, green, blue and an alpha of 255; grey comes out
+  // as equal red, green and blue.
+  info.out_color_space = JCS_EXT_RGBA;
   info.dct_method = JDCT_FLOAT;
   info.scale_num = 1;
   info.scale_denom = 1;

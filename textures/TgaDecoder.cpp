@@ -1,5 +1,7 @@
 #include "textures/TgaDecoder.h"
 
+#include "textures/ChannelOrder.h"
+
 #include <algorithm>
 
 namespace {
@@ -92,15 +94,24 @@ TgaDecoded DecodeTga(std::span<const std::uint8_t> bytes)
   image.Width = width;
   image.Height = height;
   image.Format = pixelBytes == 4 ? kFormatRGBA : kFormatRGB;
-  image.Pixels.assign(PixelRowBytes(width, image.Format) * height, 0);
-  PixelWriter writer(image, pixelBytes);
+  const std::size_t rowBytes = PixelRowBytes(width, image.Format);
+  image.Pixels.assign(rowBytes * height, 0);
 
   if (imageType == kUncompressed) {
-    for (std::uint64_t i = 0; i < pixelCount; ++i)
-      writer.Put(data.data() + i * pixelBytes);
+    // Whole rows at a time; stored rows have no padding, buffer rows may.
+    const std::size_t storedRowBytes = std::size_t(width) * pixelBytes;
+    for (std::size_t row = 0; row < height; ++row) {
+      const std::uint8_t* stored = data.data() + row * storedRowBytes;
+      std::uint8_t* out = image.Pixels.data() + row * rowBytes;
+      if (pixelBytes == 4)
+        SwapRedBlue32(stored, out, width);
+      else
+        SwapRedBlue24(stored, out, width);
+    }
     return decoded;
   }
 
+  PixelWriter writer(image, pixelBytes);
   std::size_t in = 0;
   std::uint64_t written = 0;
   while (written < pixelCount) {

@@ -1,0 +1,191 @@
+#include "bench/BenchSupport.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+std::int64_t MonotonicNanoseconds()
+{
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+std::int64_t ResidentKilobytes()
+{
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0)
+      return std::strtoll(line.c_str() + 6, nullptr, 10);
+  }
+  return 0;
+}
+
+Arguments::Arguments(int argc, char* argv[])
+{
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (word.rfind("--", 0) != 0)
+      continue;
+    const std::string name = word.substr(2);
+    if (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0)
+      values[name] = argv[++i];
+    else
+      values[name] = "";
+  }
+}
+
+std::string Arguments::Text(const std::string& name, const std::string& fallback) const
+{
+  const auto found = values.find(name);
+  return found == values.end() ? fallback : found->second;
+}
+
+double Arguments::Number(const std::string& name, double fallback) const
+{
+  const auto found = values.find(name);
+  if (found == values.end())
+    return fallback;
+  char* end = nullptr;
+  const double value = std::strtod(found->second.c_str(), &end);
+  if (end == found->second.c_str() || *end != '\0')
+    throw std::invalid_argument("--" + name + " wants a number, not \"" + found->second + "\"");
+  return value;
+}
+
+bool Arguments::Flag(const std::string& name) const
+{
+  return values.count(name) != 0;
+}
+
+double ChildReport::Number(const std::string& key) const
+{
+  const auto found = Values.find(key);
+  if (found == Values.end())
+    throw std::runtime_error("the child reported no \"" + key + "\"; its output was:\n" + Output);
+  return std::strtod(found->second.c_str(), nullptr);
+}
+
+ChildReport RunChild(const std::vector<std::string>& argv,
+                     const std::vector<std::string>& extraEnvironment)
+{
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text = *entry;
+    const std::string name = text.substr(0, text.find('='));
+    const bool replaced = std::any_of(extraEnvironment.begin(), extraEnvironment.end(),
+                                      [&](const std::string& extra) {
+                                        return extra.substr(0, extra.find('=')) == name;
+                                      });
+    if (!replaced)
+      environment.push_back(text);
+  }
+  environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
+
+  std::vector<char*> argPointers;
+  for (const std::string& arg : argv)
+    argPointers.push_back(const_cast<char*>(arg.c_str()));
+  argPointers.push_back(nullptr);
+  std::vector<char*> envPointers;
+  for (const std::string& entry : environment)
+    envPointers.push_back(const_cast<char*>(entry.c_str()));
+  envPointers.push_back(nullptr);
+
+  int channel[2];
+  if (pipe(channel) != 0)
+    throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, channel[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, channel[0]);
+  posix_spawn_file_actions_addclose(&actions, channel[1]);
+
+  ChildReport report;
+  pid_t child = 0;
+  report.SpawnedAt = MonotonicNanoseconds();
+  const int spawned =
+      posix_spawn(&child, argPointers[0], &actions, nullptr, argPointers.data(), envPointers.data());
+  posix_spawn_file_actions_destroy(&actions);
+  close(channel[1]);
+  if (spawned != 0) {
+    close(channel[0]);
+    throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(spawned));
+  }
+
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = read(channel[0], buffer, sizeof buffer);
+    if (got > 0)
+      report.Output.append(buffer, std::size_t(got));
+    else if (got == 0 || errno != EINTR)
+      break;
+  }
+  close(channel[0]);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  report.ExitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+
+  std::istringstream lines(report.Output);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const auto blank = line.find(' ');
+    if (blank != std::string::npos)
+      report.Values[line.substr(0, blank)] = line.substr(blank + 1);
+  }
+  return report;
+}
+
+std::string ExecutableDirectory()
+{
+  std::vector<char> path(4096);
+  const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
+  if (length <= 0)
+    return ".";
+  std::string text(path.data(), std::size_t(length));
+  return text.substr(0, text.rfind('/'));
+}
+
+double Median(std::vector<double> values)
+{
+  if (values.empty())
+    return 0;
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+std::string Fixed(double value, int decimals)
+{
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+void PrintTableRow(const std::string& figure, const std::string& ours,
+                   const std::string& reference, double ratio, Goal goal, double target)
+{
+  std::string targetText = "(reported)";
+  std::string verdict = "";
+  if (goal != Goal::Report) {
+    const bool met = goal == Goal::AtLeast ? ratio >= target : ratio <= target;
+    targetText = std::string(goal == Goal::AtLeast ? ">= " : "<= ") + Fixed(target, 2);
+    verdict = met ? "met" : "MISSED";
+  }
+  std::cout << "table|" << figure << '|' << ours << '|' << reference << '|' << Fixed(ratio, 3)
+            << '|' << targetText << '|' << verdict << std::endl;
+}

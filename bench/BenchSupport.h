@@ -1,0 +1,61 @@
+#pragma once
+// Helpers shared by the benchmark programs: clocks, resident size, command
+// arguments, child processes and the lines the summary table is built from.
+// No toolkit and no GL here, so the bare loops can use it too.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+// CLOCK_MONOTONIC in nanoseconds: the same clock in every process, so a time
+// taken in a parent can be compared with one a child reports.
+std::int64_t MonotonicNanoseconds();
+
+// VmRSS of this process in kilobytes, 0 when it cannot be read.
+std::int64_t ResidentKilobytes();
+
+// "--name value" pairs and bare "--flag" switches.
+class Arguments {
+public:
+  Arguments(int argc, char* argv[]);
+  std::string Text(const std::string& name, const std::string& fallback) const;
+  double Number(const std::string& name, double fallback) const;
+  bool Flag(const std::string& name) const;
+
+private:
+  std::map<std::string, std::string> values;
+};
+
+// The "key value" lines a child prints on its standard output.
+struct ChildReport {
+  int ExitStatus = -1;
+  std::int64_t SpawnedAt = 0; // MonotonicNanoseconds just before the spawn
+  std::map<std::string, std::string> Values;
+  std::string Output;
+
+  bool Has(const std::string& key) const { return Values.count(key) != 0; }
+  double Number(const std::string& key) const;
+};
+
+// Runs the program with the arguments (argv[0] is the program's path) and the
+// extra environment entries ("NAME=value") on top of ours, and waits for it.
+ChildReport RunChild(const std::vector<std::string>& argv,
+                     const std::vector<std::string>& extraEnvironment = {});
+
+// The directory of this executable.
+std::string ExecutableDirectory();
+
+// Middle value (mean of the two middle ones for an even count); 0 for none.
+double Median(std::vector<double> values);
+
+// Which way a figure should go against its reference.
+enum class Goal { AtLeast, AtMost, Report };
+
+// One row of the summary: printed as a line starting with "table|" that
+// scripts/bench.sh gathers, fields separated by '|'.
+void PrintTableRow(const std::string& figure, const std::string& ours,
+                   const std::string& reference, double ratio, Goal goal, double target);
+
+// A number with the given count of decimals.
+std::string Fixed(double value, int decimals);

@@ -1,0 +1,159 @@
+// The real frame path: the main form in a QApplication, its own idle handler,
+// cloud pass, heads-up text and swap; only the counting is ours.
+//
+//   --model 0|1|2              what the form draws (ModelIndex)
+//   --warmup S --seconds S     frames counted over S seconds after the warm-up
+//   --dump FILE                a frozen clock, three frames, and the visible
+//                              image (the GL window) written as a binary PPM
+//   --startup                  report the moment the first frame was presented
+//                              ("presented_ns", CLOCK_MONOTONIC) and quit
+//   --marks A,B,...            resident size ("rss_kb_after_A" ...) once A, B ...
+//                              frames are drawn, then quit
+//   --data DIR                 the folder with the program's data files
+//   --default-heap             leave glibc's heap as it is (the program pads it)
+//
+// Frames are counted through the clock: the frame timer reads it exactly once
+// per frame, in TTimerSystem::Update, and once when it is made.
+#include "bench/BenchSupport.h"
+#include "platform/Application.h"
+#include "platform/Clock.h"
+#include "shell/FormMain.h"
+#include "shell/FrameHeap.h"
+#include "shell/TimerUnit.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class CountingClock final : public IClock {
+public:
+  explicit CountingClock(bool standStill) : frozen(standStill) {}
+  std::int64_t Frequency() const override { return steady.Frequency(); }
+  std::int64_t Counter() const override
+  {
+    ++reads;
+    return frozen ? 0 : steady.Counter();
+  }
+  // Frames begun so far: every read after the one the timer made when it was built.
+  std::uint64_t Frames() const { return reads == 0 ? 0 : reads - 1; }
+
+private:
+  SteadyClock steady;
+  bool frozen;
+  mutable std::uint64_t reads = 0;
+};
+
+// Has timer call check every interval until it returns true.
+void pollUntil(QTimer& timer, int intervalMs, std::function<bool()> check)
+{
+  timer.setTimerType(Qt::PreciseTimer);
+  timer.setInterval(intervalMs);
+  QObject::connect(&timer, &QTimer::timeout, [&timer, check = std::move(check)] {
+    if (check())
+      timer.stop();
+  });
+  timer.start();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+  const Arguments arguments(argc, argv);
+  const std::string dump = arguments.Text("dump", "");
+  const bool startup = arguments.Flag("startup");
+  const bool memory = arguments.Flag("marks");
+
+  // As in the program's entry: the heap first, then the frame timer, then
+  // the toolkit.
+  if (!arguments.Flag("default-heap"))
+    KeepHeapForFrames();
+  CountingClock clock(!dump.empty());
+  TTimerSystem timerSystem(clock);
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(TApplication::kTitle);
+  Application().SetExeDirOverride(arguments.Text("data", NUBIVENT_BENCH_DATA_DIR));
+
+  TGLForm form(timerSystem);
+  if (!form.Running) {
+    std::cerr << "bench_form_frames: the form did not start\n";
+    return 1;
+  }
+  form.ModelIndex = std::uint16_t(arguments.Number("model", 0));
+  form.show();
+
+  int status = 0;
+  QTimer poller;
+  std::uint64_t firstFrame = 0; // frames begun when the counting started
+  std::int64_t firstTime = 0;
+  if (startup) {
+    // The first frame is presented once its Update has run and control is
+    // back in the event loop, which is where this check runs.
+    pollUntil(poller, 0, [&clock] {
+      if (clock.Frames() < 1)
+        return false;
+      std::cout << "presented_ns " << MonotonicNanoseconds() << "\nrss_kb " << ResidentKilobytes()
+                << std::endl;
+      QCoreApplication::quit();
+      return true;
+    });
+  } else if (!dump.empty()) {
+    pollUntil(poller, 0, [&] {
+      if (clock.Frames() < 3)
+        return false;
+      QImage image = form.screen()->grabWindow(form.winId()).toImage();
+      image = image.copy(0, 0, form.GLArea()->width(), form.GLArea()->height());
+      if (!image.convertToFormat(QImage::Format_RGB888).save(QString::fromStdString(dump), "PPM"))
+        status = 1;
+      QCoreApplication::quit();
+      return true;
+    });
+  } else if (memory) {
+    std::vector<std::uint64_t> marks;
+    const std::string list = arguments.Text("marks", "");
+    for (std::size_t at = 0; at < list.size();) {
+      const std::size_t comma = std::min(list.find(',', at), list.size());
+      marks.push_back(std::stoull(list.substr(at, comma - at)));
+      at = comma + 1;
+    }
+    std::sort(marks.begin(), marks.end());
+    pollUntil(poller, 10, [&clock, marks, next = std::size_t(0)]() mutable {
+      while (next < marks.size() && clock.Frames() >= marks[next]) {
+        std::cout << "rss_kb_after_" << marks[next] << ' ' << ResidentKilobytes() << std::endl;
+        ++next;
+      }
+      if (next < marks.size())
+        return false;
+      QCoreApplication::quit();
+      return true;
+    });
+  } else {
+    const int warmupMs = int(arguments.Number("warmup", 1) * 1000);
+    const int durationMs = int(arguments.Number("seconds", 3) * 1000);
+    QTimer::singleShot(warmupMs, Qt::PreciseTimer, [&] {
+      firstFrame = clock.Frames();
+      firstTime = MonotonicNanoseconds();
+    });
+    QTimer::singleShot(warmupMs + durationMs, Qt::PreciseTimer, [&] {
+      const std::uint64_t frames = clock.Frames() - firstFrame;
+      const std::int64_t elapsed = MonotonicNanoseconds() - firstTime;
+      std::cout << "frames " << frames << "\nseconds " << double(elapsed) / 1e9 << "\nrss_kb "
+                << ResidentKilobytes() << std::endl;
+      QCoreApplication::quit();
+    });
+  }
+  const int loopStatus = QApplication::exec();
+  return status != 0 ? status : loopStatus;
+}

@@ -1,0 +1,114 @@
+// Start-up and memory of the real form against an empty Qt GL window, in one
+// run: the two programs start in turns, and each start is timed from just
+// before the spawn to the moment the program has presented its first frame.
+// Then one long run of the form compares its resident size after many frames
+// with the size after the first thousand.
+//
+//   --rounds N                 starts of each program (default 7)
+//   --early N --middle N --late N   frames before the three memory readings
+//   --no-memory                skip the long run
+#include "bench/BenchSupport.h"
+
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Starts {
+  std::vector<double> milliseconds;
+  std::vector<double> residentMiB;
+};
+
+void start(const std::vector<std::string>& command, Starts& into)
+{
+  const ChildReport report = RunChild(command);
+  if (report.ExitStatus != 0)
+    throw std::runtime_error(command[0] + " failed:\n" + report.Output);
+  into.milliseconds.push_back((report.Number("presented_ns") - double(report.SpawnedAt)) / 1e6);
+  into.residentMiB.push_back(report.Number("rss_kb") / 1024);
+}
+
+std::string list(const std::vector<double>& values, int decimals)
+{
+  std::string text;
+  for (double value : values)
+    text.append(" ").append(Fixed(value, decimals));
+  return text;
+}
+
+int run(const Arguments& arguments)
+{
+  const std::string benchDir = ExecutableDirectory();
+  const int rounds = int(arguments.Number("rounds", 7));
+  const std::vector<std::string> formCommand = {benchDir + "/bench_form_frames", "--startup"};
+  const std::vector<std::string> emptyCommand = {benchDir + "/bench_empty_qt"};
+
+  // One start of each first, so that both find the libraries in the page cache.
+  Starts ignored, ours, empty;
+  start(formCommand, ignored);
+  start(emptyCommand, ignored);
+  for (int round = 0; round < rounds; ++round) {
+    if (round % 2 == 0) {
+      start(formCommand, ours);
+      start(emptyCommand, empty);
+    } else {
+      start(emptyCommand, empty);
+      start(formCommand, ours);
+    }
+  }
+  std::cout << "rounds start-up, real form:" << list(ours.milliseconds, 1) << " ms\n"
+            << "rounds start-up, empty Qt GL window:" << list(empty.milliseconds, 1) << " ms"
+            << std::endl;
+
+  const double oursMs = Median(ours.milliseconds), emptyMs = Median(empty.milliseconds);
+  std::cout << "start-up: process start to first presented frame, real form vs empty Qt GL window: "
+            << Fixed(oursMs, 1) << " vs " << Fixed(emptyMs, 1) << " ms (medians), target <= 1.50, ratio "
+            << Fixed(oursMs / emptyMs, 3) << std::endl;
+  PrintTableRow("start-up to first frame, vs empty Qt GL window", Fixed(oursMs, 1) + " ms",
+                Fixed(emptyMs, 1) + " ms", oursMs / emptyMs, Goal::AtMost, 1.5);
+
+  const double oursMiB = Median(ours.residentMiB), emptyMiB = Median(empty.residentMiB);
+  std::cout << "memory: resident size at the first frame, real form vs empty Qt GL window: "
+            << Fixed(oursMiB, 1) << " vs " << Fixed(emptyMiB, 1) << " MiB, ratio "
+            << Fixed(oursMiB / emptyMiB, 3) << std::endl;
+  PrintTableRow("resident size after start-up, vs empty Qt GL window", Fixed(oursMiB, 1) + " MiB",
+                Fixed(emptyMiB, 1) + " MiB", oursMiB / emptyMiB, Goal::Report, 0);
+
+  if (arguments.Flag("no-memory"))
+    return 0;
+  const std::string early = Fixed(arguments.Number("early", 1000), 0);
+  const std::string middle = Fixed(arguments.Number("middle", 10000), 0);
+  const std::string late = Fixed(arguments.Number("late", 100000), 0);
+  const ChildReport report = RunChild(
+      {benchDir + "/bench_form_frames", "--marks", early + "," + middle + "," + late});
+  if (report.ExitStatus != 0)
+    throw std::runtime_error("the long run failed:\n" + report.Output);
+  const double earlyMiB = report.Number("rss_kb_after_" + early) / 1024;
+  const double middleMiB = report.Number("rss_kb_after_" + middle) / 1024;
+  const double lateMiB = report.Number("rss_kb_after_" + late) / 1024;
+  std::cout << "memory: resident size of the real form after " << early << ", " << middle
+            << " and " << late << " frames: " << Fixed(earlyMiB, 2) << ", " << Fixed(middleMiB, 2)
+            << " and " << Fixed(lateMiB, 2) << " MiB; after " << late << " vs after " << early
+            << ", target <= 1.00 (no growth), ratio " << Fixed(lateMiB / earlyMiB, 3) << std::endl;
+  PrintTableRow("resident size after " + late + " frames, vs after " + early,
+                Fixed(lateMiB, 2) + " MiB", Fixed(earlyMiB, 2) + " MiB", lateMiB / earlyMiB,
+                Goal::AtMost, 1.0);
+  PrintTableRow("resident size after " + late + " frames, vs after " + middle,
+                Fixed(lateMiB, 2) + " MiB", Fixed(middleMiB, 2) + " MiB", lateMiB / middleMiB,
+                Goal::Report, 0);
+  return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+  try {
+    return run(Arguments(argc, argv));
+  } catch (const std::exception& error) {
+    std::cerr << "bench_startup: " << error.what() << '\n';
+    return 1;
+  }
+}
