@@ -4,7 +4,7 @@
 #include <epoxy/gl.h>
 
 #include "bench/BenchSupport.h"
-#include "bench/EglContext.h"
+#include "platform/EglContext.h"
 #include "bench/RecordedRuns.h"
 #include "clouds/NoiseTextures.h"
 

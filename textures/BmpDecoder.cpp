@@ -1,6 +1,7 @@
 #include "textures/BmpDecoder.h"
 
 #include "textures/ChannelOrder.h"
+#include "textures/LittleEndian.h"
 
 #include <cstdlib>
 
@@ -12,17 +13,6 @@ constexpr std::uint16_t kSupportedBitsPerPixel = 24;
 constexpr std::uint32_t kUncompressed = 0;
 constexpr std::int64_t kLargestSide = 65535;
 constexpr std::size_t kPaletteEntryBytes = 4;
-
-std::uint16_t wordAt(std::span<const std::uint8_t> bytes, std::size_t offset)
-{
-  return std::uint16_t(bytes[offset] | (bytes[offset + 1] << 8));
-}
-
-std::uint32_t longAt(std::span<const std::uint8_t> bytes, std::size_t offset)
-{
-  return std::uint32_t(bytes[offset]) | (std::uint32_t(bytes[offset + 1]) << 8) |
-         (std::uint32_t(bytes[offset + 2]) << 16) | (std::uint32_t(bytes[offset + 3]) << 24);
-}
 
 BmpDecoded refused(BmpRefusal reason)
 {

@@ -1,6 +1,7 @@
 #include "textures/TgaDecoder.h"
 
 #include "textures/ChannelOrder.h"
+#include "textures/LittleEndian.h"
 
 #include <algorithm>
 
@@ -11,11 +12,6 @@ constexpr std::uint8_t kUncompressed = 2;
 constexpr std::uint8_t kRunLength = 10;
 constexpr std::size_t kMaxPacketPixels = 128;
 constexpr std::uint8_t kRunPacketBit = 0x80;
-
-std::uint16_t wordAt(std::span<const std::uint8_t> bytes, std::size_t offset)
-{
-  return std::uint16_t(bytes[offset] | (bytes[offset + 1] << 8));
-}
 
 TgaDecoded refused(TgaRefusal reason)
 {

@@ -1,7 +1,8 @@
 #pragma once
-// A headless OpenGL compatibility context on Mesa's surfaceless EGL platform,
-// rendering into a framebuffer object. Tests skip when no context can be made.
-#include <epoxy/egl.h>
+// The gl tier's fixture: a headless context (platform/EglContext.h) rendering
+// into a framebuffer object. Tests skip when no context can be made.
+#include "platform/EglContext.h"
+
 #include <epoxy/gl.h>
 
 #include <gtest/gtest.h>
@@ -10,22 +11,6 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-
-class EglContext {
-public:
-  EglContext();
-  ~EglContext();
-  EglContext(const EglContext&) = delete;
-  EglContext& operator=(const EglContext&) = delete;
-
-  bool Valid() const { return context != EGL_NO_CONTEXT; }
-  const std::string& Failure() const { return failure; }
-
-private:
-  EGLDisplay display = EGL_NO_DISPLAY;
-  EGLContext context = EGL_NO_CONTEXT;
-  std::string failure;
-};
 
 // Colour (RGBA8) and depth (24 bit) attachments, bound for drawing.
 class Framebuffer {

@@ -1,6 +1,7 @@
 #pragma once
-// A headless compatibility context on Mesa's surfaceless EGL platform, for the
-// benchmarks that need the driver but no window.
+// A headless OpenGL compatibility context on Mesa's surfaceless EGL platform,
+// current on the calling thread while the object lives: for the gl test tier
+// and the benchmarks, which need the driver but no window.
 #include <epoxy/egl.h>
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "bench/EglContext.h"
+#include "platform/EglContext.h"
 
 EglContext::EglContext()
 {
@@ -16,16 +16,18 @@ EglContext::EglContext()
     failure = "desktop OpenGL is not offered through EGL";
     return;
   }
-  // Surfaceless offers pbuffer configurations only.
-  const EGLint attributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_SURFACE_TYPE,
-                               EGL_PBUFFER_BIT, EGL_NONE};
+  // The surfaceless platform offers pbuffer configs only; the default asks for
+  // window surfaces and finds none.
+  const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_SURFACE_TYPE,
+                                     EGL_PBUFFER_BIT, EGL_NONE};
   EGLConfig config = nullptr;
-  EGLint count = 0;
-  if (!eglChooseConfig(display, attributes, &config, 1, &count) || count < 1) {
-    failure = "no EGL configuration for desktop OpenGL";
+  EGLint configCount = 0;
+  if (!eglChooseConfig(display, configAttributes, &config, 1, &configCount) || configCount < 1) {
+    failure = "no EGL config for desktop OpenGL";
     return;
   }
-  // No version asked for: Mesa's compatibility profile, ARB programs included.
+  // No version asked for: Mesa then gives its compatibility profile, which
+  // keeps the ARB assembly programs.
   context = eglCreateContext(display, config, EGL_NO_CONTEXT, nullptr);
   if (context == EGL_NO_CONTEXT) {
     failure = "eglCreateContext failed";
