@@ -25,7 +25,6 @@
 #include <QSurfaceFormat>
 
 #include <cmath>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -409,11 +408,6 @@ void TGLForm::resizeEvent(QResizeEvent* event)
 {
   QWidget::resizeEvent(event);
   layoutPanels();
-}
-
-void TGLForm::closeEvent(QCloseEvent* event)
-{
-  QWidget::closeEvent(event);
 }
 
 // Panel1 sits on the bottom edge, BakPanel right above it; Col1Panel keeps the
