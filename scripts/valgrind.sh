@@ -8,13 +8,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
+source scripts/frames.sh
 command -v valgrind >/dev/null || { echo "valgrind is not installed" >&2; exit 2; }
 
 frames=${1:-100}
-build=${NUBIVENT_HARD_BUILD:-build-hard}
-cmake -G Ninja -S . -B "$build" -DNUBIVENT_WERROR=ON >/dev/null
-cmake --build "$build" --target nubivent
-cc -O2 -Wall -Wextra -shared -fPIC -o "$build/frame-probe.so" scripts/frame-probe.c -ldl
+build_program_and_probe
 
 log="$build/valgrind.log"
 report=$(mktemp)
@@ -23,23 +21,9 @@ export NUBIVENT_PROBE_REPORT="$report" NUBIVENT_PROBE_FRAMES="$frames"
 # Fewer rasteriser threads: memcheck runs one thread at a time anyway.
 export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
 started=$(date +%s)
-tests/gui/isolated-display.sh bash -c '
-  set -u
-  LD_PRELOAD="$2" valgrind --tool=memcheck --leak-check=full --show-leak-kinds=definite \
-    --errors-for-leak-kinds=definite --num-callers=40 --keep-debuginfo=yes --track-origins=no \
-    --suppressions=tests/valgrind.supp --log-file="$4" \
-    "$1" &
-  program=$!
-  until grep -q "^frames $3 " "$NUBIVENT_PROBE_REPORT"; do
-    kill -0 "$program" 2>/dev/null || { wait "$program"; echo "the program ended early: status $?" >&2; exit 1; }
-    sleep 2
-  done
-  window=$(xdotool search --sync --onlyvisible --name "^ Nubivent Demo$" | head -n1)
-  xdotool windowfocus --sync "$window" key Escape
-  wait "$program"
-  status=$?
-  [ "$status" -eq 0 ] || { echo "the program ended with status $status" >&2; exit 1; }
-' _ "$build/nubivent" "$PWD/$build/frame-probe.so" "$frames" "$log"
+run_to_frame "$frames" 2 valgrind --tool=memcheck --leak-check=full --show-leak-kinds=definite \
+  --errors-for-leak-kinds=definite --num-callers=40 --keep-debuginfo=yes --track-origins=no \
+  --suppressions=tests/valgrind.supp --log-file="$log"
 seconds=$(( $(date +%s) - started ))
 
 # The log also holds helpers that Qt forks; the program is the first process.
