@@ -64,7 +64,7 @@ BmpDecoded DecodeBmp(std::span<const std::uint8_t> bytes)
   image.Width = std::uint16_t(width);
   image.Height = std::uint16_t(rows);
   image.Format = kFormatRGB;
-  image.Pixels.assign(neededBytes, 0);
+  image.MakePixels();
   const std::uint8_t* data = bytes.data() + pixelStart;
   const bool topDown = height < 0;
   for (std::size_t row = 0; row < image.Height; ++row) {

@@ -145,7 +145,7 @@ JpegDecoded DecodeJpeg(std::span<const std::uint8_t> bytes)
   DecodedImage& image = decoded.Image;
   image.Width = std::uint16_t(info.image_width);
   image.Height = std::uint16_t(info.image_height);
-  image.Pixels.assign(std::size_t(image.Width) * image.Height * kRgbaBytes, 0);
+  image.MakePixels();
   if (!decodeRows(&decompressor, image.Pixels.data(), info.image_width, info.image_height))
     throw EJPEG(decompressor.errors.message);
   return decoded;

@@ -1,10 +1,12 @@
 #pragma once
 // Image files into OpenGL textures. OpenGL enums and names are passed as
 // 32-bit unsigned values so that callers need no GL header.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
+
+#include "textures/PixelBuffer.h"
 
 // Picks the reader by the extension (".BMP", ".JPG", ".TGA", any case);
 // any other name loads nothing and says nothing.
@@ -48,5 +50,18 @@ struct DecodedImage {
   std::uint16_t Width = 0;
   std::uint16_t Height = 0;
   std::uint32_t Format = kFormatRGB;
-  std::vector<std::uint8_t> Pixels;
+  PixelBuffer Pixels;
+
+  // Makes Pixels for Width x Height in Format with the row padding zeroed; the
+  // caller writes every pixel.
+  void MakePixels()
+  {
+    const std::size_t rowBytes = PixelRowBytes(Width, Format);
+    const std::size_t usedBytes = std::size_t(Width) * (Format == kFormatRGBA ? 4 : 3);
+    Pixels = PixelBuffer(rowBytes * Height);
+    if (usedBytes != rowBytes)
+      for (std::size_t row = 0; row < Height; ++row)
+        std::fill(Pixels.data() + row * rowBytes + usedBytes, Pixels.data() + (row + 1) * rowBytes,
+                  std::uint8_t(0));
+  }
 };

@@ -45,7 +45,7 @@ public:
   }
 
 private:
-  std::vector<std::uint8_t>& pixels;
+  PixelBuffer& pixels;
   std::size_t width, pixelBytes, rowBytes;
   std::size_t rowStart = 0, column = 0;
 };
@@ -91,7 +91,7 @@ TgaDecoded DecodeTga(std::span<const std::uint8_t> bytes)
   image.Height = height;
   image.Format = pixelBytes == 4 ? kFormatRGBA : kFormatRGB;
   const std::size_t rowBytes = PixelRowBytes(width, image.Format);
-  image.Pixels.assign(rowBytes * height, 0);
+  image.MakePixels();
 
   if (imageType == kUncompressed) {
     // Whole rows at a time; stored rows have no padding, buffer rows may.
