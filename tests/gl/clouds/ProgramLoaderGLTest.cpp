@@ -120,7 +120,9 @@ TEST_F(ProgramLoaderGL, DriverReceivesEveryLineEndedWithCrlf)
       {"line feeds", kVertexPass},
       {"carriage returns", "!!ARBvp1.0\rMOV result.position, vertex.position;\rEND\r"},
       {"no final line end", "!!ARBvp1.0\nMOV result.position, vertex.position;\nEND"},
-      {"zero byte ends the text", kVertexPass + std::string("\0trailing junk", 14)},
+      // Appended rather than added: GCC 12 at -O3 warns falsely about the
+      // overlap of an operator+ on strings here (-Wrestrict).
+      {"zero byte ends the text", std::string(kVertexPass).append("\0trailing junk", 14)},
   };
   const std::string expected = "!!ARBvp1.0\r\nMOV result.position, vertex.position;\r\nEND\r\n";
   for (const Case& c : cases) {
