@@ -15,6 +15,7 @@
 // With LP_NUM_THREADS set in the environment, every loop gets it.
 #include "bench/BenchSupport.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -37,13 +38,31 @@ struct Loop {
   double Rate() const { return Median(roundRates); }
 };
 
-// The median over the rounds of ours / reference within each round.
-double roundRatio(const Loop& ours, const Loop& reference)
+// Ours / reference within each round.
+std::vector<double> roundRatios(const Loop& ours, const Loop& reference)
 {
   std::vector<double> ratios;
   for (std::size_t round = 0; round < ours.roundRates.size(); ++round)
     ratios.push_back(ours.roundRates[round] / reference.roundRates[round]);
-  return Median(ratios);
+  return ratios;
+}
+
+// The median over the rounds of ours / reference within each round.
+double roundRatio(const Loop& ours, const Loop& reference)
+{
+  return Median(roundRatios(ours, reference));
+}
+
+// Where the middle half of the rounds' ratios lies: how far one ratio can be
+// trusted on a machine that is not standing still.
+std::string middleHalf(const Loop& ours, const Loop& reference)
+{
+  std::vector<double> ratios = roundRatios(ours, reference);
+  std::sort(ratios.begin(), ratios.end());
+  const auto at = [&](double share) {
+    return ratios[std::size_t(share * double(ratios.size() - 1) + 0.5)];
+  };
+  return "rounds' middle half " + Fixed(at(0.25), 3) + " to " + Fixed(at(0.75), 3);
 }
 
 struct Image {
@@ -204,11 +223,23 @@ int run(const Arguments& arguments)
     std::cout << "frame " << label << threadNote << ": real form vs " << against.what << " ("
               << size << "): " << Fixed(ours.Rate(), 1) << " vs " << Fixed(against.bare.Rate(), 1)
               << " fps (medians), target >= " << Fixed(against.target, 2) << ", ratio "
-              << Fixed(ratio, 3) << std::endl;
+              << Fixed(ratio, 3) << " (" << middleHalf(ours, against.bare) << ")" << std::endl;
     PrintTableRow("frame rate, " + label + threadNote + ", vs bare " + size,
                   Fixed(ours.Rate(), 1) + " fps", Fixed(against.bare.Rate(), 1) + " fps", ratio,
                   arguments.Flag("reported") ? Goal::Report : Goal::AtLeast, against.target);
   }
+  // The floor against itself: what shading the hidden rows costs a loop
+  // that does nothing else differently. Ours cannot gain more than this by
+  // leaving them out.
+  const double hiddenRows = roundRatio(loops[2], loops[1]);
+  std::cout << "frame " << label << threadNote << ": bare visible (" << visibleSize
+            << ") vs bare full (" << fullSize << "): " << Fixed(loops[2].Rate(), 1) << " vs "
+            << Fixed(loops[1].Rate(), 1) << " fps, ratio " << Fixed(hiddenRows, 3) << " ("
+            << middleHalf(loops[2], loops[1]) << ")" << std::endl;
+  PrintTableRow("frame rate, " + label + threadNote + ", floor: bare " + visibleSize +
+                    " vs bare " + fullSize,
+                Fixed(loops[2].Rate(), 1) + " fps", Fixed(loops[1].Rate(), 1) + " fps", hiddenRows,
+                Goal::Report, 0);
   if (defaultHeap) {
     const Loop& oursBefore = loops[3];
     const Loop& bareBefore = loops[4];

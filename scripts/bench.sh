@@ -28,7 +28,7 @@ if $quick; then
   rounds=3 otherRounds=2 startRounds=3 marks=(--middle 5000 --late 10000)
   gbench=(--benchmark_repetitions=3)
 else
-  rounds=8 otherRounds=4 startRounds=9 marks=(--middle 10000 --late 100000) gbench=()
+  rounds=16 otherRounds=4 startRounds=9 marks=(--middle 10000 --late 100000) gbench=()
 fi
 
 log=$(mktemp)
