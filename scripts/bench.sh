@@ -5,7 +5,7 @@
 # of their own (Xvfb), the rest needs no display.
 #
 #   scripts/bench.sh           the full run (the memory figure alone draws
-#                              100,000 frames; about a quarter of an hour)
+#                              100,000 frames; about half an hour)
 #   scripts/bench.sh --quick   fewer rounds and frames, for a first look
 #
 # NUBIVENT_BENCH_BUILD names the build folder (default build-bench).
