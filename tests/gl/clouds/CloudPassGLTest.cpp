@@ -4,9 +4,13 @@
 #include "clouds/CloudPass.h"
 #include "clouds/NoiseTextures.h"
 #include "clouds/ProgramLoader.h"
+#include "geometry/SkyboxUnit.h"
+
+#include <GL/glu.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 namespace {
@@ -109,7 +113,62 @@ std::uint32_t programBinding(GLenum programTarget)
   return std::uint32_t(program);
 }
 
+class DisplayList {
+public:
+  DisplayList() : id(glGenLists(1)) {}
+  ~DisplayList() { glDeleteLists(id, 1); }
+  DisplayList(const DisplayList&) = delete;
+  DisplayList& operator=(const DisplayList&) = delete;
+  const GLuint id;
+};
+
 } // namespace
+
+TEST_F(CloudPassGL, SkyMeshReplayedFromADisplayListDrawsTheSameImage)
+{
+  // The frame loop records the sky mesh's glBegin/glEnd calls once and
+  // replays them; the image must come out the same to the bit as drawing
+  // them each frame, through the real programs and octaves and the frame
+  // loop's camera.
+  TSkyBox sky;
+  sky.Build(10, 4);
+  sky.Place(MakeVec3f(0, 0, 0));
+  const DisplayList list;
+  ASSERT_NE(list.id, 0u);
+  glNewList(list.id, GL_COMPILE);
+  sky.Draw();
+  glEndList();
+
+  const CloudPassParameters parameters =
+      ComputeCloudParameters(kCloudTime, kScale1Start, kScale2Start, kColour1Start, kColour2Start);
+  const auto skyFrame = [&](float viewAngle, const std::function<void()>& draw) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(60, double(Width()) / double(Height()), 0.1, 256);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(0, 0, -12);
+    glRotatef(viewAngle, 1, 0, 0);
+    glClearColor(float(kBackground[0]) / 255, float(kBackground[1]) / 255,
+                 float(kBackground[2]) / 255, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    BeginCloudPass(parameters, vertexProgram, fragmentProgram, textures);
+    draw();
+    EndCloudPass();
+    return target->Pixels();
+  };
+  for (const float viewAngle : {45.0f, 10.0f, 90.0f}) {
+    SCOPED_TRACE(testing::Message() << "view angle " << viewAngle);
+    const std::vector<std::uint8_t> immediate = skyFrame(viewAngle, [&] { sky.Draw(); });
+    const std::vector<std::uint8_t> replayed = skyFrame(viewAngle, [&] { glCallList(list.id); });
+    EXPECT_GT(coverage(immediate), 0) << "the mesh is in view and clouded";
+    ASSERT_EQ(immediate.size(), replayed.size());
+    std::size_t differing = 0;
+    for (std::size_t at = 0; at < immediate.size(); ++at)
+      differing += immediate[at] != replayed[at];
+    EXPECT_EQ(differing, 0u) << "bytes that differ";
+  }
+}
 
 TEST_F(CloudPassGL, CloudsLieBetweenTheBackgroundAndTheCloudColours)
 {
