@@ -246,10 +246,5 @@ int run(const Arguments& arguments)
 
 int main(int argc, char* argv[])
 {
-  try {
-    return run(Arguments(argc, argv));
-  } catch (const std::exception& error) {
-    std::cerr << "bench_bare_frames: " << error.what() << '\n';
-    return 1;
-  }
+  return RunReportingErrors("bench_bare_frames", argc, argv, run);
 }

@@ -189,3 +189,14 @@ void PrintTableRow(const std::string& figure, const std::string& ours,
   std::cout << "table|" << figure << '|' << ours << '|' << reference << '|' << Fixed(ratio, 3)
             << '|' << targetText << '|' << verdict << std::endl;
 }
+
+int RunReportingErrors(const char* program, int argc, char* argv[],
+                       int (*run)(const Arguments& arguments))
+{
+  try {
+    return run(Arguments(argc, argv));
+  } catch (const std::exception& error) {
+    std::cerr << program << ": " << error.what() << '\n';
+    return 1;
+  }
+}

@@ -27,6 +27,11 @@ private:
   std::map<std::string, std::string> values;
 };
 
+// A program's main: runs it with its arguments; an exception is printed to
+// standard error after the program's name and ends it with status 1.
+int RunReportingErrors(const char* program, int argc, char* argv[],
+                       int (*run)(const Arguments& arguments));
+
 // The "key value" lines a child prints on its standard output.
 struct ChildReport {
   int ExitStatus = -1;

@@ -5,10 +5,10 @@
 #include <epoxy/gl.h>
 
 #include "bench/BenchSupport.h"
+#include "shell/PixelFormat.h"
 
 #include <QApplication>
 #include <QOpenGLContext>
-#include <QSurfaceFormat>
 #include <QWindow>
 
 #include <iostream>
@@ -20,18 +20,7 @@ public:
   EmptyGLWindow()
   {
     setSurfaceType(QWindow::OpenGLSurface);
-    QSurfaceFormat format;
-    format.setRenderableType(QSurfaceFormat::OpenGL);
-    format.setProfile(QSurfaceFormat::CompatibilityProfile);
-    format.setRedBufferSize(8);
-    format.setGreenBufferSize(8);
-    format.setBlueBufferSize(8);
-    format.setAlphaBufferSize(0);
-    format.setDepthBufferSize(24);
-    format.setStencilBufferSize(0);
-    format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
-    format.setSwapInterval(0);
-    setFormat(format);
+    setFormat(PixelFormat());
     resize(800, 680);
   }
 

@@ -6,6 +6,7 @@
 #include "textures/BmpDecoder.h"
 #include "textures/JpegDecoder.h"
 #include "textures/TgaDecoder.h"
+#include "tests/fixtures/ImageFixtures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,100 +27,33 @@ namespace {
 constexpr int kSide = 1024;
 constexpr std::size_t kPixels = std::size_t(kSide) * kSide;
 
-void putWord(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value, int count)
-{
-  for (int i = 0; i < count; ++i)
-    bytes[at + std::size_t(i)] = std::uint8_t(value >> (8 * i));
-}
-
 // A picture with smooth shapes and some grain, so that the JPEG is neither
-// trivial nor all noise. Three channels, top row first.
-std::vector<std::uint8_t> picture()
+// trivial nor all noise.
+std::vector<fixtures::Rgba> picture()
 {
-  std::vector<std::uint8_t> rgb(kPixels * 3);
+  std::vector<fixtures::Rgba> pixels(kPixels);
   std::uint32_t grain = 1;
   for (int y = 0; y < kSide; ++y) {
     for (int x = 0; x < kSide; ++x) {
       grain = grain * 1664525u + 1013904223u;
-      const std::size_t at = (std::size_t(y) * kSide + std::size_t(x)) * 3;
+      const std::size_t at = std::size_t(y) * kSide + std::size_t(x);
       const int noise = int(grain >> 28);
-      rgb[at] = std::uint8_t((x / 4 + noise) & 0xFF);
-      rgb[at + 1] = std::uint8_t(((x ^ y) / 8 + noise) & 0xFF);
-      rgb[at + 2] = std::uint8_t((y / 4 + 2 * noise) & 0xFF);
+      pixels[at] = {std::uint8_t((x / 4 + noise) & 0xFF), std::uint8_t(((x ^ y) / 8 + noise) & 0xFF),
+                    std::uint8_t((y / 4 + 2 * noise) & 0xFF), std::uint8_t(at)};
     }
   }
-  return rgb;
+  return pixels;
 }
 
-std::vector<std::uint8_t> tgaFile(int bitsPerPixel)
+// An everyday photograph's settings: quality 90, chroma halved both ways.
+fixtures::Bytes jpegFile(const std::vector<fixtures::Rgba>& pixels)
 {
-  const std::size_t pixelBytes = std::size_t(bitsPerPixel / 8);
-  std::vector<std::uint8_t> file(18 + kPixels * pixelBytes);
-  file[2] = 2; // uncompressed true colour
-  putWord(file, 12, kSide, 2);
-  putWord(file, 14, kSide, 2);
-  file[16] = std::uint8_t(bitsPerPixel);
-  const std::vector<std::uint8_t> rgb = picture();
-  for (std::size_t i = 0; i < kPixels; ++i) {
-    std::uint8_t* out = file.data() + 18 + i * pixelBytes;
-    out[0] = rgb[i * 3 + 2]; // stored blue, green, red (, alpha)
-    out[1] = rgb[i * 3 + 1];
-    out[2] = rgb[i * 3];
-    if (pixelBytes == 4)
-      out[3] = std::uint8_t(i);
-  }
-  return file;
-}
-
-std::vector<std::uint8_t> bmpFile()
-{
-  const std::size_t rowBytes = kSide * 3; // already a multiple of 4
-  std::vector<std::uint8_t> file(54 + rowBytes * kSide);
-  file[0] = 'B';
-  file[1] = 'M';
-  putWord(file, 2, std::uint32_t(file.size()), 4);
-  putWord(file, 10, 54, 4);
-  putWord(file, 14, 40, 4);
-  putWord(file, 18, kSide, 4);
-  putWord(file, 22, kSide, 4);
-  putWord(file, 26, 1, 2);
-  putWord(file, 28, 24, 2);
-  const std::vector<std::uint8_t> rgb = picture();
-  for (std::size_t i = 0; i < kPixels; ++i) {
-    std::uint8_t* out = file.data() + 54 + i * 3;
-    out[0] = rgb[i * 3 + 2];
-    out[1] = rgb[i * 3 + 1];
-    out[2] = rgb[i * 3];
-  }
-  return file;
-}
-
-std::vector<std::uint8_t> jpegFile()
-{
-  jpeg_compress_struct info{};
-  jpeg_error_mgr errors{};
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = kSide;
-  info.image_height = kSide;
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 90, TRUE);
-  jpeg_start_compress(&info, TRUE);
-  const std::vector<std::uint8_t> rgb = picture();
-  while (info.next_scanline < info.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(rgb.data() + std::size_t(info.next_scanline) * kSide * 3);
-    jpeg_write_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  std::vector<std::uint8_t> file(buffer, buffer + size);
-  std::free(buffer);
-  return file;
+  fixtures::Bytes rgb;
+  rgb.reserve(kPixels * 3);
+  for (const fixtures::Rgba& pixel : pixels)
+    fixtures::putThree(rgb, pixel.r, pixel.g, pixel.b);
+  return fixtures::JpegFile(kSide, kSide, fixtures::JpegKind::Colour, rgb,
+                            {.quality = 90, .subsampledChroma = true});
 }
 
 // libjpeg-turbo on its own: the settings our reader uses (full size, the
@@ -145,10 +79,11 @@ void plainJpegDecode(const std::vector<std::uint8_t>& file, std::vector<std::uin
 }
 
 struct Inputs {
-  std::vector<std::uint8_t> tga32 = tgaFile(32);
-  std::vector<std::uint8_t> tga24 = tgaFile(24);
-  std::vector<std::uint8_t> bmp = bmpFile();
-  std::vector<std::uint8_t> jpeg = jpegFile();
+  std::vector<fixtures::Rgba> pixels = picture();
+  fixtures::Bytes tga32 = fixtures::TgaImage(kSide, kSide, 32, pixels);
+  fixtures::Bytes tga24 = fixtures::TgaImage(kSide, kSide, 24, pixels);
+  fixtures::Bytes bmp = fixtures::BmpImage(kSide, kSide, pixels);
+  fixtures::Bytes jpeg = jpegFile(pixels);
 };
 
 void registerCases(const Inputs& inputs)
@@ -206,13 +141,14 @@ void registerCases(const Inputs& inputs)
 // Each reader must give the picture back before its speed means anything.
 void checkDecoders(const Inputs& inputs)
 {
-  const std::vector<std::uint8_t> rgb = picture();
   const auto expectRows = [&](const DecodedImage& image, std::size_t pixelBytes, const char* what) {
     if (image.Width != kSide || image.Height != kSide ||
         image.Pixels.size() != kPixels * pixelBytes)
       throw std::runtime_error(std::string(what) + " did not decode to 1024 x 1024");
     for (std::size_t i = 0; i < kPixels; i += 4099) {
-      if (std::memcmp(image.Pixels.data() + i * pixelBytes, rgb.data() + i * 3, 3) != 0)
+      const std::uint8_t* pixel = image.Pixels.data() + i * pixelBytes;
+      const fixtures::Rgba& stored = inputs.pixels[i];
+      if (pixel[0] != stored.r || pixel[1] != stored.g || pixel[2] != stored.b)
         throw std::runtime_error(std::string(what) + " decoded other pixels");
     }
   };

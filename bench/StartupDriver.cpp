@@ -105,10 +105,5 @@ int run(const Arguments& arguments)
 
 int main(int argc, char* argv[])
 {
-  try {
-    return run(Arguments(argc, argv));
-  } catch (const std::exception& error) {
-    std::cerr << "bench_startup: " << error.what() << '\n';
-    return 1;
-  }
+  return RunReportingErrors("bench_startup", argc, argv, run);
 }

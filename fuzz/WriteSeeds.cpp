@@ -64,7 +64,7 @@ std::vector<Seed> seeds()
       {"fuzz_jpeg", "colour-8x8", JpegFile(8, 8, JpegKind::Colour, TwoBands(8, 8, red, teal))},
       {"fuzz_jpeg", "grey-6x4", JpegFile(6, 4, JpegKind::Grey, grey)},
       {"fuzz_jpeg", "progressive-16x8",
-       JpegFile(16, 8, JpegKind::Colour, TwoBands(16, 8, teal, red), true)},
+       JpegFile(16, 8, JpegKind::Colour, TwoBands(16, 8, teal, red), {.progressive = true})},
       {"fuzz_extensions", "mesa-like",
        text("GL_ARB_multitexture GL_ARB_vertex_program GL_ARB_fragment_program GL_EXT_texture3D ")},
       {"fuzz_extensions", "blanks-and-tabs", text("  GL_A\tGL_B  gl_arb_fragment_Program\n")},

@@ -15,6 +15,7 @@
 #include "shell/ColourPanel.h"
 #include "shell/GLWindow.h"
 #include "shell/HudText.h"
+#include "shell/PixelFormat.h"
 #include "shell/SwapControl.h"
 
 #include <QGuiApplication>
@@ -22,7 +23,6 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QScreen>
-#include <QSurfaceFormat>
 
 #include <cmath>
 #include <string>
@@ -46,29 +46,6 @@ constexpr float kGlyphAlphaCut = 0.1f;
 
 const char* const kRenderpathMessage =
     "None of the needed renderpaths is supported by your hardware!\rExiting app.";
-
-// The pixel format the form asks for: 8-bit red, green and blue in 32-bit
-// pixels, 24-bit depth, no stencil, double buffered. No alpha channel: nothing
-// reads the destination's alpha, and asking for one makes Qt give the GL
-// window a 32-bit-deep visual inside the 24-bit form, which made every frame
-// dearer to draw and to present (measured on llvmpipe under Xvfb: about a
-// tenth of the frame rate). A 2.0 compatibility context: asking for 3.x or
-// later makes Mesa hand out a core context without the ARB assembly programs.
-QSurfaceFormat PixelFormat()
-{
-  QSurfaceFormat format;
-  format.setRenderableType(QSurfaceFormat::OpenGL);
-  format.setProfile(QSurfaceFormat::CompatibilityProfile);
-  format.setRedBufferSize(8);
-  format.setGreenBufferSize(8);
-  format.setBlueBufferSize(8);
-  format.setAlphaBufferSize(0);
-  format.setDepthBufferSize(24);
-  format.setStencilBufferSize(0);
-  format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
-  format.setSwapInterval(0);
-  return format;
-}
 
 float ColourComponent(std::uint32_t color, int shift)
 {

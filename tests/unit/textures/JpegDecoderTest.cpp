@@ -117,7 +117,7 @@ TEST(JpegDecoder, SurvivesBeingCutAtEveryByte)
   for (bool progressive : {false, true}) {
     SCOPED_TRACE(progressive ? "progressive" : "baseline");
     const Bytes file =
-        JpegFile(16, 8, JpegKind::Colour, TwoBands(16, 8, kRed, kBlue), progressive);
+        JpegFile(16, 8, JpegKind::Colour, TwoBands(16, 8, kRed, kBlue), {.progressive = progressive});
     const JpegSegment scan = FindJpegSegment(file, 0xDA);
     ASSERT_GT(scan.size, 0u);
     for (std::size_t length = 1; length < file.size(); ++length) {
