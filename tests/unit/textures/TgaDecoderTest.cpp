@@ -8,16 +8,6 @@ using namespace fixtures;
 
 namespace {
 
-TgaHeader headerOf(int width, int height, int depth, int imageType = 2)
-{
-  TgaHeader header;
-  header.width = std::uint16_t(width);
-  header.height = std::uint16_t(height);
-  header.depth = std::uint8_t(depth);
-  header.imageType = std::uint8_t(imageType);
-  return header;
-}
-
 const Rgba kRed{250, 10, 20, 128};
 const Rgba kTeal{5, 140, 160, 255};
 
@@ -34,9 +24,9 @@ TEST(TgaDecoder, DecodesStoredRowsIntoPaddedRgbRows)
   };
   const std::vector<Rgba> twoByTwo = Pattern(2, 2);
   const std::vector<Rgba> threeByTwo = Pattern(3, 2);
-  TgaHeader topLeft = headerOf(3, 2, 32);
+  TgaHeader topLeft = TgaHeaderOf(3, 2, 32);
   topLeft.descriptor = 0x28; // origin top-left, 8 alpha bits
-  TgaHeader originMoved = headerOf(2, 2, 24);
+  TgaHeader originMoved = TgaHeaderOf(2, 2, 24);
   originMoved.xOrigin = 7;
   originMoved.yOrigin = 9;
   const Bytes footer = {0, 0, 0, 0, 0, 0, 0, 0, 'T', 'R', 'U', 'E', 'V', 'I',
@@ -54,22 +44,22 @@ TEST(TgaDecoder, DecodesStoredRowsIntoPaddedRgbRows)
       {"24 bit, 6-byte rows padded to 8", TgaImage(2, 2, 24, twoByTwo), 2, 2, false, twoByTwo},
       {"32 bit", TgaImage(3, 2, 32, threeByTwo), 3, 2, true, threeByTwo},
       {"image ID of 10 bytes skipped",
-       TgaFile(headerOf(2, 2, 24), TgaPixels(twoByTwo, 24), Bytes(10, 0x55)), 2, 2, false,
+       TgaFile(TgaHeaderOf(2, 2, 24), TgaPixels(twoByTwo, 24), Bytes(10, 0x55)), 2, 2, false,
        twoByTwo},
       {"top-left origin bits ignored", TgaFile(topLeft, TgaPixels(threeByTwo, 32)), 3, 2, true,
        threeByTwo},
       {"origin fields ignored", TgaFile(originMoved, TgaPixels(twoByTwo, 24)), 2, 2, false,
        twoByTwo},
-      {"footer after the pixels ignored",
-       joined({TgaImage(2, 2, 24, twoByTwo), footer}), 2, 2, false, twoByTwo},
-      {"24-bit packets across row ends", TgaFile(headerOf(3, 3, 24, 10), crossingPackets24), 3, 3,
-       false, crossing},
-      {"32-bit packets across row ends", TgaFile(headerOf(3, 3, 32, 10), crossingPackets32), 3, 3,
-       true, crossing},
-      {"run past the last pixel is cut", TgaFile(headerOf(2, 2, 24, 10), TgaRun(128, kTeal, 24)), 2,
-       2, false, std::vector<Rgba>(4, kTeal)},
+      {"footer after the pixels ignored", joined({TgaImage(2, 2, 24, twoByTwo), footer}), 2, 2,
+       false, twoByTwo},
+      {"24-bit packets across row ends", TgaFile(TgaHeaderOf(3, 3, 24, 10), crossingPackets24), 3,
+       3, false, crossing},
+      {"32-bit packets across row ends", TgaFile(TgaHeaderOf(3, 3, 32, 10), crossingPackets32), 3,
+       3, true, crossing},
+      {"run past the last pixel is cut", TgaFile(TgaHeaderOf(2, 2, 24, 10), TgaRun(128, kTeal, 24)),
+       2, 2, false, std::vector<Rgba>(4, kTeal)},
       {"literal past the last pixel is cut",
-       TgaFile(headerOf(2, 1, 32, 10), TgaLiteral({kRed, kTeal, kRed}, 32)), 2, 1, true,
+       TgaFile(TgaHeaderOf(2, 1, 32, 10), TgaLiteral({kRed, kTeal, kRed}, 32)), 2, 1, true,
        {kRed, kTeal}},
   };
   for (const Case& c : cases) {
@@ -87,7 +77,7 @@ TEST(TgaDecoder, RunLengthImageEqualsItsUncompressedTwin)
 {
   const std::vector<Rgba> pixels = {kRed, kRed, kRed, kTeal, kTeal, kRed};
   const Bytes packets = joined({TgaRun(3, kRed, 24), TgaRun(2, kTeal, 24), TgaLiteral({kRed}, 24)});
-  const TgaDecoded packed = DecodeTga(TgaFile(headerOf(2, 3, 24, 10), packets));
+  const TgaDecoded packed = DecodeTga(TgaFile(TgaHeaderOf(2, 3, 24, 10), packets));
   const TgaDecoded plain = DecodeTga(TgaImage(2, 3, 24, pixels));
   ASSERT_EQ(packed.Refusal, TgaRefusal::None);
   ASSERT_EQ(plain.Refusal, TgaRefusal::None);
@@ -102,9 +92,9 @@ TEST(TgaDecoder, EmptyImagesDecodeToNoPixels)
     int width, height;
   };
   const Case cases[] = {
-      {"height 0", TgaFile(headerOf(4, 0, 24), {}), 4, 0},
-      {"width 0", TgaFile(headerOf(0, 3, 32), {}), 0, 3},
-      {"packed, height 0, no packets", TgaFile(headerOf(5, 0, 24, 10), {}), 5, 0},
+      {"height 0", TgaFile(TgaHeaderOf(4, 0, 24), {}), 4, 0},
+      {"width 0", TgaFile(TgaHeaderOf(0, 3, 32), {}), 0, 3},
+      {"packed, height 0, no packets", TgaFile(TgaHeaderOf(5, 0, 24, 10), {}), 5, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -133,11 +123,11 @@ TEST(TgaDecoder, RefusesHostileFiles)
     TgaRefusal refusal;
   };
   auto withType = [](int imageType, int colourMapType, int depth) {
-    TgaHeader header = headerOf(1, 1, depth, imageType);
+    TgaHeader header = TgaHeaderOf(1, 1, depth, imageType);
     header.colourMapType = std::uint8_t(colourMapType);
     return TgaFile(header, Bytes(4, 0));
   };
-  Bytes shortId = TgaHeaderBytes(headerOf(1, 1, 24));
+  Bytes shortId = TgaHeaderBytes(TgaHeaderOf(1, 1, 24));
   shortId[0] = 10;
   shortId.insert(shortId.end(), 5, 0);
   const Bytes twoByTwo24 = TgaImage(2, 2, 24, Pattern(2, 2));
@@ -164,20 +154,20 @@ TEST(TgaDecoder, RefusesHostileFiles)
       {"32-bit pixels one byte short", Bytes(twoByTwo32.begin(), twoByTwo32.end() - 1),
        TgaRefusal::ShortPixelData},
       // 32768 x 32768 x 4 is 2^32, which a 32-bit product wraps to 0.
-      {"32768 x 32768 x 32 bit, no data", TgaFile(headerOf(32768, 32768, 32), {}),
+      {"32768 x 32768 x 32 bit, no data", TgaFile(TgaHeaderOf(32768, 32768, 32), {}),
        TgaRefusal::ShortPixelData},
-      {"65535 x 65535 x 24 bit, a few bytes", TgaFile(headerOf(65535, 65535, 24), Bytes(12, 1)),
+      {"65535 x 65535 x 24 bit, a few bytes", TgaFile(TgaHeaderOf(65535, 65535, 24), Bytes(12, 1)),
        TgaRefusal::ShortPixelData},
       {"packets end before the image is full",
-       TgaFile(headerOf(2, 2, 24, 10), TgaRun(3, kRed, 24)), TgaRefusal::ShortPixelData},
+       TgaFile(TgaHeaderOf(2, 2, 24, 10), TgaRun(3, kRed, 24)), TgaRefusal::ShortPixelData},
       {"run header with no pixel after it",
-       TgaFile(headerOf(2, 2, 24, 10), joined({TgaRun(3, kRed, 24), Bytes{0x80}})),
+       TgaFile(TgaHeaderOf(2, 2, 24, 10), joined({TgaRun(3, kRed, 24), Bytes{0x80}})),
        TgaRefusal::ShortPixelData},
       {"literal packet cut short",
-       TgaFile(headerOf(4, 1, 24, 10), Bytes(literal.begin(), literal.end() - 4)),
+       TgaFile(TgaHeaderOf(4, 1, 24, 10), Bytes(literal.begin(), literal.end() - 4)),
        TgaRefusal::ShortPixelData},
-      {"packed 32768 x 32768 from one packet", TgaFile(headerOf(32768, 32768, 32, 10),
-                                                       TgaRun(128, kRed, 32)),
+      {"packed 32768 x 32768 from one packet",
+       TgaFile(TgaHeaderOf(32768, 32768, 32, 10), TgaRun(128, kRed, 32)),
        TgaRefusal::ShortPixelData},
   };
   for (const Case& c : cases) {
