@@ -102,27 +102,22 @@ void registerCases(const Inputs& inputs)
   memcpyCase("BM_Memcpy32", kPixels * 4);
   memcpyCase("BM_Memcpy24", kPixels * 3);
 
-  benchmark::RegisterBenchmark("BM_Tga32", [&inputs](benchmark::State& state) {
-    for (auto _ : state) {
-      TgaDecoded decoded = DecodeTga(inputs.tga32);
-      benchmark::DoNotOptimize(decoded.Image.Pixels.data());
-    }
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kPixels * 4));
-  })->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("BM_Tga24", [&inputs](benchmark::State& state) {
-    for (auto _ : state) {
-      TgaDecoded decoded = DecodeTga(inputs.tga24);
-      benchmark::DoNotOptimize(decoded.Image.Pixels.data());
-    }
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kPixels * 3));
-  })->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("BM_Bmp24", [&inputs](benchmark::State& state) {
-    for (auto _ : state) {
-      BmpDecoded decoded = DecodeBmp(inputs.bmp);
-      benchmark::DoNotOptimize(decoded.Image.Pixels.data());
-    }
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kPixels * 3));
-  })->Unit(benchmark::kMicrosecond);
+  // A reader's run: decoding one file over and over; pixelBytes of decoded
+  // pixels count as the bytes processed.
+  const auto readerCase = [](const char* name, auto decode, const fixtures::Bytes& file,
+                             std::size_t pixelBytes) {
+    benchmark::RegisterBenchmark(name, [decode, &file, pixelBytes](benchmark::State& state) {
+      for (auto _ : state) {
+        const auto decoded = decode(file);
+        benchmark::DoNotOptimize(decoded.Image.Pixels.data());
+      }
+      state.SetBytesProcessed(std::int64_t(state.iterations()) *
+                              std::int64_t(kPixels * pixelBytes));
+    })->Unit(benchmark::kMicrosecond);
+  };
+  readerCase("BM_Tga32", DecodeTga, inputs.tga32, 4);
+  readerCase("BM_Tga24", DecodeTga, inputs.tga24, 3);
+  readerCase("BM_Bmp24", DecodeBmp, inputs.bmp, 3);
   benchmark::RegisterBenchmark("BM_JpegReader", [&inputs](benchmark::State& state) {
     for (auto _ : state) {
       JpegDecoded decoded = DecodeJpeg(inputs.jpeg);
