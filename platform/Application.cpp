@@ -1,8 +1,11 @@
 #include "platform/Application.h"
 
 #include "platform/Dialogs.h"
+#include "platform/Files.h"
 
 #include <QCoreApplication>
+
+#include <optional>
 
 TApplication& Application()
 {
@@ -14,6 +17,10 @@ std::string TApplication::ExeDir() const
 {
   if (!exeDirOverride.empty())
     return exeDirOverride;
+  // The kernel's record keeps the folder's bytes as they are; Qt's answer has
+  // been through a text encoding, which replaces whatever is not valid in it.
+  if (std::optional<std::string> folder = RunningExecutableFolder())
+    return *std::move(folder);
   return QCoreApplication::applicationDirPath().toStdString();
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/Errors.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +33,29 @@ std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& fileNa
     return std::nullopt;
   }
   return bytes;
+}
+
+std::string FolderOf(const std::string& path)
+{
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::optional<std::string> RunningExecutableFolder()
+{
+  // readlink does not say whether it cut the name short, so the buffer grows
+  // until the name leaves room to spare.
+  std::string target(256, '\0');
+  for (;;) {
+    const ssize_t length = ::readlink("/proc/self/exe", target.data(), target.size());
+    if (length < 0)
+      return std::nullopt;
+    if (std::size_t(length) < target.size()) {
+      target.resize(std::size_t(length));
+      return FolderOf(target);
+    }
+    target.resize(target.size() * 2);
+  }
 }
 
 void ChangeDirectory(const std::string& dir)
