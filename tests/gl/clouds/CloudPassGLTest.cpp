@@ -5,12 +5,15 @@
 #include "clouds/NoiseTextures.h"
 #include "clouds/ProgramLoader.h"
 #include "geometry/SkyboxUnit.h"
+#include "geometry/glPrimitives.h"
 
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <numbers>
 #include <string>
 
 namespace {
@@ -34,6 +37,8 @@ protected:
     GLTest::SetUp();
     if (IsSkipped() || HasFatalFailure())
       return;
+    // The noise the program starts with, whatever else this process built.
+    NoiseSeed = 0;
     CreateNoiseTextures(textures);
     vertexProgram = LoadProgram(GL_VERTEX_PROGRAM_ARB, (ShaderFolder() / "vp.txt").string());
     fragmentProgram = LoadProgram(GL_FRAGMENT_PROGRAM_ARB, (ShaderFolder() / "fp.txt").string());
@@ -49,33 +54,25 @@ protected:
     GLTest::TearDown();
   }
 
-  // One frame: the background, then the pass around a quad that fills the
-  // view with texture coordinates 0 to 1, as Model1 carries them.
+  // One frame: the background, then the pass around Model1, the quad in the
+  // plane y = 0, seen from straight above so that it fills the view.
   std::vector<std::uint8_t> frame(float skyScale1, float skyScale2, std::uint32_t col1,
-                                  std::uint32_t col2)
+                                  std::uint32_t col2, double cloudTime = kCloudTime)
   {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-5, 5, -5, 5, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glRotatef(90, 1, 0, 0);
     glClearColor(float(kBackground[0]) / 255, float(kBackground[1]) / 255,
                  float(kBackground[2]) / 255, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    BeginCloudPass(ComputeCloudParameters(kCloudTime, skyScale1, skyScale2, col1, col2),
+    BeginCloudPass(ComputeCloudParameters(cloudTime, skyScale1, skyScale2, col1, col2),
                    vertexProgram, fragmentProgram, textures);
-    drawQuad();
+    quad.Draw();
     EndCloudPass();
     return target->Pixels();
-  }
-
-  static void drawQuad()
-  {
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
-    glVertex2f(-1, -1);
-    glTexCoord2f(1, 0);
-    glVertex2f(1, -1);
-    glTexCoord2f(1, 1);
-    glVertex2f(1, 1);
-    glTexCoord2f(0, 1);
-    glVertex2f(-1, 1);
-    glEnd();
   }
 
   static int distanceToBackground(const std::uint8_t* pixel)
@@ -94,6 +91,7 @@ protected:
     return total;
   }
 
+  const TglPrimitive quad{TglPrimitive::kQuad};
   std::array<std::uint32_t, kOctaves> textures{};
   std::uint32_t vertexProgram = 0;
   std::uint32_t fragmentProgram = 0;
@@ -249,6 +247,36 @@ TEST_F(CloudPassGL, RaisingEitherScaleAddsCover)
   EXPECT_LT(coverage(frame(kScale1Start, kScale2Start - 0.3f, kColour1Start, kColour2Start)), start);
 }
 
+TEST_F(CloudPassGL, CloudsDriftWithTheClockButDoNotJumpWhenAnOffsetGainsAWholeRepeat)
+{
+  // At CloudTime 100 / 11 s, 5.5 t passes one half, so the offset of unit 1
+  // gains 256 whole repeats of its octave from one moment to the next, while
+  // every other offset moves by a hair: the image must stay as it was. Ten
+  // seconds on, the clouds must have moved.
+  const auto largestDifference = [](const std::vector<std::uint8_t>& a,
+                                    const std::vector<std::uint8_t>& b) {
+    int largest = 0;
+    for (std::size_t at = 0; at < a.size(); ++at)
+      largest = std::max(largest, std::abs(int(a[at]) - int(b[at])));
+    return largest;
+  };
+  const double turnOver = 100.0 / 11;
+  const double before = turnOver - 1e-4, after = turnOver + 1e-4;
+  const auto unit1 = [](double cloudTime) {
+    return ComputeCloudParameters(cloudTime, kScale1Start, kScale2Start, kColour1Start,
+                                  kColour2Start)
+        .Vertex[1][1];
+  };
+  ASSERT_NEAR(unit1(after) - unit1(before), 256, 0.01) << "the moment chosen is the turn-over";
+
+  const auto frameAt = [&](double cloudTime) {
+    return frame(kScale1Start, kScale2Start, kColour1Start, kColour2Start, cloudTime);
+  };
+  const std::vector<std::uint8_t> justBefore = frameAt(before);
+  EXPECT_LE(largestDifference(justBefore, frameAt(after)), 2);
+  EXPECT_GT(largestDifference(justBefore, frameAt(before + 10)), 40);
+}
+
 TEST_F(CloudPassGL, PassSetsUpTheOctavesAndSwitchesEverythingOffAgain)
 {
   const CloudPassParameters parameters =
@@ -298,4 +326,295 @@ TEST_F(CloudPassGL, PassSetsUpTheOctavesAndSwitchesEverythingOffAgain)
               textures[std::size_t(kOctaves - 1 - unit)])
         << "the octaves stay bound";
   }
+}
+
+namespace {
+
+// Clouds as the program shows them at its design size: a client area of
+// 800 x 680 whose bottom 80 rows lie behind the colour panels, so the viewport
+// starts 80 rows below the visible image; the frame loop's camera, and depth
+// test and culling as start-up sets them.
+class SeamsGL : public CloudPassGL {
+protected:
+  static constexpr int kClientWidth = 800;
+  static constexpr int kClientHeight = 680;
+  static constexpr int kHiddenRows = 80;
+  static constexpr double kNear = 0.1;
+  static constexpr double kFar = 256;
+  int Width() const override { return kClientWidth; }
+  int Height() const override { return kClientHeight - kHiddenRows; }
+
+  // Points on the model, each two in a row joined by an edge of its mesh.
+  using Polyline = std::vector<std::array<double, 3>>;
+
+  struct Image {
+    std::vector<std::uint8_t> colour; // RGBA rows, bottom row first
+    std::vector<float> depth;
+    std::array<double, 16> modelview{}, projection{};
+    std::array<GLint, 4> viewport{};
+  };
+
+  Image render(float viewAngle, double cloudTime, const std::function<void()>& draw)
+  {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glViewport(0, -kHiddenRows, kClientWidth, kClientHeight);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(60, double(kClientWidth) / double(kClientHeight), kNear, kFar);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glClearColor(float(kBackground[0]) / 255, float(kBackground[1]) / 255,
+                 float(kBackground[2]) / 255, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glTranslatef(0, 0, -12);
+    glRotatef(viewAngle, 1, 0, 0);
+    BeginCloudPass(
+        ComputeCloudParameters(cloudTime, kScale1Start, kScale2Start, kColour1Start, kColour2Start),
+        vertexProgram, fragmentProgram, textures);
+    draw();
+    EndCloudPass();
+
+    Image image;
+    image.colour = target->Pixels();
+    image.depth.resize(std::size_t(Width()) * std::size_t(Height()));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, Width(), Height(), GL_DEPTH_COMPONENT, GL_FLOAT, image.depth.data());
+    glGetDoublev(GL_MODELVIEW_MATRIX, image.modelview.data());
+    glGetDoublev(GL_PROJECTION_MATRIX, image.projection.data());
+    glGetIntegerv(GL_VIEWPORT, image.viewport.data());
+    return image;
+  }
+
+  // Distance from the eye along the view axis, from a window depth.
+  static double eyeDistance(double depth) { return kNear * kFar / (kFar - depth * (kFar - kNear)); }
+
+  // Mean colour change across a line, over the points of it that can be seen.
+  struct Crossing {
+    double total = 0;
+    int samples = 0;
+    double Mean() const { return samples > 0 ? total / samples : 0; }
+    void Add(const Crossing& other)
+    {
+      total += other.total;
+      samples += other.samples;
+    }
+  };
+
+  // A few points along each edge of the line; at each one the sum of the
+  // channel differences between the pixels one to either side, across the
+  // line's image. A point counts only where it is the surface the eye sees
+  // (not culled, not hidden) and the pixels out to six on either side lie on
+  // the model close by, so the silhouette stays out.
+  Crossing across(const Image& image, const Polyline& line) const
+  {
+    const auto project = [&](const std::array<double, 3>& p) {
+      std::array<double, 3> window{};
+      gluProject(p[0], p[1], p[2], image.modelview.data(), image.projection.data(),
+                 image.viewport.data(), &window[0], &window[1], &window[2]);
+      return window;
+    };
+    const auto pixelAt = [&](double x, double y) -> long {
+      const long px = std::lround(std::floor(x)), py = std::lround(std::floor(y));
+      if (px < 0 || py < 0 || px >= Width() || py >= Height())
+        return -1;
+      return py * Width() + px;
+    };
+
+    Crossing crossing;
+    for (std::size_t edge = 0; edge + 1 < line.size(); ++edge) {
+      const std::array<double, 3>& a = line[edge];
+      const std::array<double, 3>& b = line[edge + 1];
+      const std::array<double, 3> wa = project(a), wb = project(b);
+      const double dx = wb[0] - wa[0], dy = wb[1] - wa[1];
+      const double length = std::hypot(dx, dy);
+      if (length < 3)
+        continue; // seen end on
+      const double nx = -dy / length, ny = dx / length;
+      for (const double f : {0.25, 0.5, 0.75}) {
+        std::array<double, 3> m{};
+        for (std::size_t c = 0; c < 3; ++c)
+          m[c] = a[c] + f * (b[c] - a[c]);
+        const std::array<double, 3> wm = project(m);
+        const long centre = pixelAt(wm[0], wm[1]);
+        if (centre < 0)
+          continue;
+        const double distance = eyeDistance(wm[2]);
+        if (std::abs(eyeDistance(image.depth[std::size_t(centre)]) - distance) > 0.25)
+          continue;
+        bool onSurface = true;
+        std::array<long, 2> sides{};
+        for (const int offset : {-6, -1, 1, 6}) {
+          const long pixel = pixelAt(wm[0] + offset * nx, wm[1] + offset * ny);
+          onSurface = onSurface && pixel >= 0 &&
+                      std::abs(eyeDistance(image.depth[std::size_t(pixel)]) - distance) < 1;
+          if (offset == -1)
+            sides[0] = pixel;
+          if (offset == 1)
+            sides[1] = pixel;
+        }
+        if (!onSurface)
+          continue;
+        int jump = 0;
+        for (std::size_t c = 0; c < 3; ++c)
+          jump += std::abs(int(image.colour[std::size_t(sides[0]) * 4 + c]) -
+                           int(image.colour[std::size_t(sides[1]) * 4 + c]));
+        crossing.total += jump;
+        ++crossing.samples;
+      }
+    }
+    return crossing;
+  }
+
+  // A line where the model's own coordinates break off, and lines parallel to
+  // it a little way off on either side, where nothing breaks.
+  struct Suspect {
+    std::string name;
+    Polyline line;
+    std::vector<Polyline> neighbours;
+  };
+
+  // A seam is a jump between two unrelated patches of noise: across it the
+  // colour changes three to a dozen times as much as soft clouds change it
+  // over a couple of pixels beside it, while a line that is no seam stays
+  // within about one and a half times its neighbours. The change across each
+  // suspect line may be at most two and a half times that across its
+  // neighbours, summed over eight moments of the drift half a minute apart,
+  // so that each line is crossed by different clouds and no single stretch
+  // of them decides. Every suspect must be seen at some view angle.
+  void expectNoSeam(const std::vector<Suspect>& suspects, std::initializer_list<float> viewAngles,
+                    const std::function<void()>& draw)
+  {
+    constexpr int kFewestSamples = 9;
+    constexpr double kSeamFactor = 2.5;
+    const double cloudTimes[] = {100, 130, 160, 190, 220, 250, 280, 310};
+
+    std::vector<int> timesSeen(suspects.size());
+    for (const float viewAngle : viewAngles) {
+      std::vector<Crossing> seams(suspects.size()), neighbours(suspects.size());
+      for (const double cloudTime : cloudTimes) {
+        const Image image = render(viewAngle, cloudTime, draw);
+        for (std::size_t i = 0; i < suspects.size(); ++i) {
+          seams[i].Add(across(image, suspects[i].line));
+          for (const Polyline& neighbour : suspects[i].neighbours)
+            neighbours[i].Add(across(image, neighbour));
+        }
+      }
+      for (std::size_t i = 0; i < suspects.size(); ++i) {
+        const Crossing& seam = seams[i];
+        const Crossing& beside = neighbours[i];
+        if (seam.samples < kFewestSamples || beside.samples < kFewestSamples || beside.Mean() < 1)
+          continue; // out of sight, or in clear sky all along
+        ++timesSeen[i];
+        EXPECT_LT(seam.Mean(), kSeamFactor * beside.Mean())
+            << suspects[i].name << " seen at view angle " << viewAngle << ": across "
+            << seam.samples << " points of the line, " << beside.samples << " of its neighbours";
+      }
+    }
+    for (std::size_t i = 0; i < suspects.size(); ++i)
+      EXPECT_GT(timesSeen[i], 0) << suspects[i].name << " never in view";
+  }
+};
+
+} // namespace
+
+TEST_F(SeamsGL, FacesOfTheSkyMeshMeetWithoutASeam)
+{
+  // The cube dome's lattice runs from -8 to 8 on each axis; pushed out onto
+  // the sphere of radius 5 its lines are edges of the mesh. Each face maps
+  // texture coordinates of its own, so the faces meet along the lines where
+  // two coordinates are 8 or -8: the four edges of the top face and the
+  // four upright corners. Their neighbours are the lines one and two cells
+  // inside either face. The cells at a line's ends are left out: they meet a
+  // corner of the cube or the rim.
+  constexpr int kHalfCube = 8;
+  constexpr double kSkyRadius = 5;
+  constexpr int x = 0, y = 1, z = 2;
+  // Two coordinates fixed, the third running over x and z from -8 to 8 or
+  // over y from 0 to 8.
+  const auto latticeLine = [](int fixedA, int valueA, int fixedB, int valueB, int running) {
+    Polyline line;
+    const int low = running == y ? 0 : -kHalfCube;
+    for (int r = low + 1; r <= kHalfCube - 1; ++r) {
+      std::array<double, 3> point{};
+      point[std::size_t(fixedA)] = valueA;
+      point[std::size_t(fixedB)] = valueB;
+      point[std::size_t(running)] = r;
+      const double length = std::hypot(point[0], point[1], point[2]);
+      for (double& c : point)
+        c *= kSkyRadius / length;
+      line.push_back(point);
+    }
+    return line;
+  };
+  const auto meeting = [&](const char* name, int fixedA, int valueA, int fixedB, int valueB,
+                           int running) {
+    Suspect suspect{name, latticeLine(fixedA, valueA, fixedB, valueB, running), {}};
+    const int inwardA = valueA > 0 ? -1 : 1, inwardB = valueB > 0 ? -1 : 1;
+    for (const int cells : {1, 2}) {
+      suspect.neighbours.push_back(
+          latticeLine(fixedA, valueA, fixedB, valueB + inwardB * cells, running));
+      suspect.neighbours.push_back(
+          latticeLine(fixedA, valueA + inwardA * cells, fixedB, valueB, running));
+    }
+    return suspect;
+  };
+  const std::vector<Suspect> suspects = {
+      meeting("top and front faces", y, kHalfCube, z, kHalfCube, x),
+      meeting("top and back faces", y, kHalfCube, z, -kHalfCube, x),
+      meeting("top and right faces", y, kHalfCube, x, kHalfCube, z),
+      meeting("top and left faces", y, kHalfCube, x, -kHalfCube, z),
+      meeting("front and right faces", x, kHalfCube, z, kHalfCube, y),
+      meeting("front and left faces", x, -kHalfCube, z, kHalfCube, y),
+      meeting("back and right faces", x, kHalfCube, z, -kHalfCube, y),
+      meeting("back and left faces", x, -kHalfCube, z, -kHalfCube, y),
+  };
+
+  TSkyBox sky;
+  sky.Build(10, 4);
+  sky.Place(MakeVec3f(0, 0, 0));
+  // From above the front, from the front, from straight above, from above the
+  // back and from the back.
+  expectNoSeam(suspects, {45, 0, 90, 135, 180}, [&] { sky.Draw(); });
+}
+
+TEST_F(SeamsGL, TorusCloudsRunOnWhereItsCoordinatesStartAgain)
+{
+  // The torus's t runs from 0 to 1.5 once around the tube and starts again on
+  // its outer equator; s runs from 0 to 3 around the axis and starts again
+  // where the tube crosses +x. Vertex (j, k) sits at ring angle 360 j / 48
+  // and tube angle 360 k / 48; its neighbours are one and two steps away on
+  // either side.
+  constexpr int kSegments = TglPrimitive::kTorusSegments;
+  const auto vertex = [](int j, int k) {
+    const double ring = 2 * std::numbers::pi * j / kSegments;
+    const double tube = 2 * std::numbers::pi * k / kSegments;
+    const double fromAxis = 4 + 1.5 * std::cos(tube);
+    return std::array<double, 3>{fromAxis * std::cos(ring), 1.5 * std::sin(tube),
+                                 -fromAxis * std::sin(ring)};
+  };
+  const auto aroundTheAxis = [&](int k) {
+    Polyline line;
+    for (int j = 0; j <= kSegments; ++j)
+      line.push_back(vertex(j, k));
+    return line;
+  };
+  const auto aroundTheTube = [&](int j) {
+    Polyline line;
+    for (int k = 0; k <= kSegments; ++k)
+      line.push_back(vertex(j, k));
+    return line;
+  };
+  const std::vector<Suspect> suspects = {
+      {"outer equator, where t starts again",
+       aroundTheAxis(0),
+       {aroundTheAxis(1), aroundTheAxis(2), aroundTheAxis(-1), aroundTheAxis(-2)}},
+      {"ring through +x, where s starts again",
+       aroundTheTube(0),
+       {aroundTheTube(1), aroundTheTube(2), aroundTheTube(-1), aroundTheTube(-2)}},
+  };
+
+  const TglPrimitive torus{TglPrimitive::kTorus};
+  expectNoSeam(suspects, {0, 20, 45, 90}, [&] { torus.Draw(); });
 }
