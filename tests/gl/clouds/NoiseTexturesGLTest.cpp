@@ -8,6 +8,28 @@
 
 namespace {
 
+// The generator's state as the process found it, before any test here drew
+// from it. NoiseSeed has a constant initialiser, which takes effect before
+// any dynamic one such as this.
+const std::uint32_t kSeedAtStart = NoiseSeed;
+
+// The generator once more, from its definition rather than from the
+// program's code: the state goes to state x 134775813 + 1 modulo 2^32 before
+// each draw, and a draw with range 256 is the new state's top byte. It starts
+// where the program's must, at 0.
+class ReferenceDraws {
+public:
+  std::uint8_t Next()
+  {
+    state = state * 134775813u + 1u;
+    return std::uint8_t(state >> 24);
+  }
+  std::uint32_t State() const { return state; }
+
+private:
+  std::uint32_t state = 0;
+};
+
 class NoiseTexturesGL : public GLTest {
 protected:
   void TearDown() override
@@ -33,13 +55,47 @@ protected:
 
 TEST_F(NoiseTexturesGL, TexturesHoldTheGeneratedOctavesAndTheirWholeMipmapChain)
 {
-  std::uint32_t seed = NoiseSeed;
+  // The program's first build, whatever an earlier test in this process drew.
+  NoiseSeed = kSeedAtStart;
   CreateNoiseTextures(textures);
+
+  const std::uint8_t firstDraws[] = {0, 8, 220, 51, 69, 171, 81, 41};
+  const std::uint8_t texelZero[kOctaves] = {0, 82, 164, 246, 72, 154, 236, 62};
+  ReferenceDraws reference;
+  std::uint32_t fromStart = 0;
   for (int octave = 0; octave < kOctaves; ++octave) {
     SCOPED_TRACE("octave " + std::to_string(octave));
     const std::uint32_t texture = textures[std::size_t(octave)];
     ASSERT_NE(texture, 0u);
-    EXPECT_EQ(levelZero(texture), GenerateNoiseOctave(seed, octave));
+    const std::vector<std::uint8_t> texels = levelZero(texture);
+    const auto channel = [&](int x, int y, int c) {
+      return texels[(std::size_t(y) * kNoiseSize + std::size_t(x)) * 4 + std::size_t(c)];
+    };
+
+    EXPECT_EQ(channel(0, 0, 0), texelZero[octave]);
+    if (octave == 0) {
+      for (int x = 0; x < 8; ++x)
+        EXPECT_EQ(channel(x, 0, 0), firstDraws[x]) << "row 0, texel " << x;
+    }
+    // Every texel takes the next draw in row order; the lattice texels, at
+    // multiples of the cell size, keep theirs in all four channels.
+    std::vector<std::uint8_t> draws(std::size_t(kNoiseSize) * kNoiseSize);
+    for (std::uint8_t& draw : draws)
+      draw = reference.Next();
+    const int cellSize = 1 << octave;
+    int wrong = 0;
+    for (int y = 0; y < kNoiseSize; y += cellSize)
+      for (int x = 0; x < kNoiseSize; x += cellSize)
+        for (int c = 0; c < 4; ++c)
+          wrong += channel(x, y, c) != draws[std::size_t(y) * kNoiseSize + std::size_t(x)];
+    EXPECT_EQ(wrong, 0) << "lattice bytes that are not their draw";
+    // And between them, the octave as the generator smooths it.
+    const std::vector<std::uint8_t> smoothed = GenerateNoiseOctave(fromStart, octave);
+    ASSERT_EQ(texels.size(), smoothed.size());
+    std::size_t differing = 0;
+    for (std::size_t at = 0; at < texels.size(); ++at)
+      differing += texels[at] != smoothed[at];
+    EXPECT_EQ(differing, 0u) << "bytes that differ from the smoothed octave";
 
     // 256, 128, ..., 1: nine levels, and nothing below 1 x 1.
     for (int level = 0; level <= 8; ++level) {
@@ -53,7 +109,7 @@ TEST_F(NoiseTexturesGL, TexturesHoldTheGeneratedOctavesAndTheirWholeMipmapChain)
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 9, GL_TEXTURE_WIDTH, &beyond);
     EXPECT_EQ(beyond, 0);
   }
-  EXPECT_EQ(NoiseSeed, seed) << "the build draws exactly the generated octaves";
+  EXPECT_EQ(NoiseSeed, reference.State()) << "the build takes one draw per texel of each octave";
 }
 
 TEST_F(NoiseTexturesGL, TexturesRepeatAndFilterWithinAndBetweenLevels)

@@ -10,6 +10,11 @@ namespace {
 
 constexpr int kDrawsPerOctave = kNoiseSize * kNoiseSize;
 
+// The generator's state as the process found it. NoiseSeed has a constant
+// initialiser, which takes effect before any dynamic one such as this, and
+// nothing in these tests draws from it.
+const std::uint32_t kSeedAtStart = NoiseSeed;
+
 std::uint8_t red(const std::vector<std::uint8_t>& buffer, int x, int y)
 {
   return buffer[(std::size_t(y) * kNoiseSize + std::size_t(x)) * 4];
@@ -33,9 +38,8 @@ std::vector<std::uint8_t> rawDraws(int octave)
   return draws;
 }
 
-std::vector<std::vector<std::uint8_t>> allOctaves()
+std::vector<std::vector<std::uint8_t>> allOctaves(std::uint32_t seed = 0)
 {
-  std::uint32_t seed = 0;
   std::vector<std::vector<std::uint8_t>> octaves;
   for (int octave = 0; octave < kOctaves; ++octave)
     octaves.push_back(GenerateNoiseOctave(seed, octave));
@@ -71,7 +75,8 @@ TEST(NoiseRandom, HighHalfOfTheProductWithTheAdvancedState)
 
 TEST(NoiseOctaves, RowZeroOfTheRawOctaveIsTheFirstDraws)
 {
-  std::uint32_t seed = 0;
+  // From the state the program starts with.
+  std::uint32_t seed = kSeedAtStart;
   const std::vector<std::uint8_t> octave0 = GenerateNoiseOctave(seed, 0);
   const std::uint8_t expected[] = {0, 8, 220, 51, 69, 171, 81, 41};
   for (int x = 0; x < 8; ++x) {
@@ -82,7 +87,7 @@ TEST(NoiseOctaves, RowZeroOfTheRawOctaveIsTheFirstDraws)
 
 TEST(NoiseOctaves, TexelZeroKeepsItsDrawInEveryOctave)
 {
-  const auto octaves = allOctaves();
+  const auto octaves = allOctaves(kSeedAtStart);
   const std::uint8_t expected[kOctaves] = {0, 82, 164, 246, 72, 154, 236, 62};
   for (int octave = 0; octave < kOctaves; ++octave) {
     SCOPED_TRACE(octave);
