@@ -6,14 +6,17 @@
 
 namespace {
 
-// A counter that moves only when the test says so: 1000 ticks a second.
+// A counter that moves only when the test says so: 1000 ticks a second
+// unless the test picks another rate.
 class ManualClock final : public IClock {
 public:
-  std::int64_t Frequency() const override { return 1000; }
+  explicit ManualClock(std::int64_t ticksPerSecond = 1000) : frequency(ticksPerSecond) {}
+  std::int64_t Frequency() const override { return frequency; }
   std::int64_t Counter() const override { return now; }
   void Advance(std::int64_t ticks) { now += ticks; }
 
 private:
+  std::int64_t frequency;
   std::int64_t now = 5000;
 };
 
@@ -79,6 +82,11 @@ TEST(TimerSystem, RateFromTheClosedSlots)
       {"nothing closed yet", {}, 0},
       {"three slots of 6, 6 and 7", {6, 6, 7}, 63},   // 19 / 0.3
       {"ten slots of 6", {6, 6, 6, 6, 6, 6, 6, 6, 6, 6}, 60},
+      // All different, so leaving any one out of the sum shows: 75 / 1.0.
+      {"ten unequal slots", {3, 9, 4, 12, 7, 5, 11, 6, 8, 10}, 75},
+      // 9 + 4 + 12 + 7 + 5 + 11 + 6 + 8 + 10 = 72; the newest slot counts
+      // though empty, so ten slots: 72 / 1.0.
+      {"ten slots, the newest empty", {0, 9, 4, 12, 7, 5, 11, 6, 8, 10}, 72},
       {"newest slot alone", {4}, 40},
       // Four slots counted: 3 / 0.4 = 7.5 and 5 / 0.4 = 12.5, ties to even.
       {"tie rounds up to the even neighbour", {0, 1, 1, 1}, 8},
@@ -118,4 +126,46 @@ TEST(TimerSystem, OldestSlotIsPushedOut)
   clock.Advance(10);
   timer.Update();
   EXPECT_EQ(timer.FrameSlots, (std::array<std::uint32_t, 10>{11, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+}
+
+TEST(TimerSystem, SlotClosesWhenItsTimeReachesATenthExactly)
+{
+  // The slot closes once SlotTime is no longer below 0.1, so exactly 0.1
+  // closes it. Each tick count is chosen so that the sums are exact in
+  // double: one tick at 10 a second, or 100,000,000 at 1,000,000,000 a
+  // second, divides to the double nearest 0.1, the very value the slot length
+  // holds; one tick at 20 a second is exactly half of it, so two such frames
+  // add up to it without rounding. A nanosecond less leaves SlotTime below.
+  struct Case {
+    const char* name;
+    std::int64_t frequency;
+    std::vector<std::int64_t> frames; // ticks of each frame
+    bool closes;                      // by the last frame
+  };
+  const Case cases[] = {
+      {"one frame of a tenth at 10 ticks a second", 10, {1}, true},
+      {"one frame of a tenth in nanoseconds", 1'000'000'000, {100'000'000}, true},
+      {"a nanosecond short of a tenth", 1'000'000'000, {99'999'999}, false},
+      {"two frames of a twentieth", 20, {1, 1}, true},
+      {"two frames a nanosecond short of a tenth", 1'000'000'000, {50'000'000, 49'999'999}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ManualClock clock(c.frequency);
+    TTimerSystem timer(clock);
+    for (const std::int64_t ticks : c.frames) {
+      clock.Advance(ticks);
+      timer.Update();
+    }
+    const auto frames = std::uint32_t(c.frames.size());
+    if (c.closes) {
+      EXPECT_EQ(timer.FrameSlots[0], frames);
+      EXPECT_EQ(timer.FrameCount, 0u);
+      EXPECT_EQ(timer.SlotTime, 0.0) << "a tenth less a tenth";
+    } else {
+      EXPECT_EQ(timer.FrameSlots[0], 0u);
+      EXPECT_EQ(timer.FrameCount, frames);
+      EXPECT_LT(timer.SlotTime, TTimerSystem::kSlotLength);
+    }
+  }
 }
