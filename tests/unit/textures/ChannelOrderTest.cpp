@@ -37,24 +37,28 @@ std::vector<std::uint8_t> storedPixels(std::size_t count, std::size_t pixelBytes
   return ::testing::AssertionSuccess();
 }
 
-// A routine under test: it converts the first pixels it returns (all of them
-// for the public ones) and may write only inside the count pixels.
+// A routine under test: it converts the first pixels it returns and may write
+// only inside the count pixels. It takes step pixels at a time, and a step
+// needs reach pixels before it (a vector step loads and stores more than it
+// converts); it must take every step it can, so fewer than reach pixels are
+// left. The public routines convert everything: step and reach 1.
 struct Routine {
   const char* name;
   std::size_t pixelBytes;
   bool available;
+  std::size_t step, reach;
   std::size_t (*run)(const std::uint8_t*, std::uint8_t*, std::size_t);
 };
 
 std::vector<Routine> routines()
 {
   std::vector<Routine> list = {
-      {"SwapRedBlue24", 3, true,
+      {"SwapRedBlue24", 3, true, 1, 1,
        [](const std::uint8_t* in, std::uint8_t* out, std::size_t count) {
          SwapRedBlue24(in, out, count);
          return count;
        }},
-      {"SwapRedBlue32", 4, true,
+      {"SwapRedBlue32", 4, true, 1, 1,
        [](const std::uint8_t* in, std::uint8_t* out, std::size_t count) {
          SwapRedBlue32(in, out, count);
          return count;
@@ -64,9 +68,9 @@ std::vector<Routine> routines()
   // Each vector path on its own, so that a machine with AVX2 checks the SSSE3
   // path too.
   const bool avx2 = __builtin_cpu_supports("avx2");
-  list.push_back({"swapWide24", 3, avx2, channel_order_detail::swapWide24});
-  list.push_back({"swapWide32", 4, avx2, channel_order_detail::swapWide32});
-  list.push_back({"swapShuffled24", 3, bool(__builtin_cpu_supports("ssse3")),
+  list.push_back({"swapWide24", 3, avx2, 8, 11, channel_order_detail::swapWide24});
+  list.push_back({"swapWide32", 4, avx2, 8, 8, channel_order_detail::swapWide32});
+  list.push_back({"swapShuffled24", 3, bool(__builtin_cpu_supports("ssse3")), 4, 6,
                   channel_order_detail::swapShuffled24});
 #endif
   return list;
@@ -88,8 +92,8 @@ TEST(ChannelOrder, SwapsRedAndBlueAndWritesOnlyInsideTheRow)
       std::uint8_t* target = out.data() + kGuardBytes;
       const std::size_t done = routine.run(in.data(), target, count);
       ASSERT_LE(done, count);
-      // No vector step needs more than 11 pixels ahead of it.
-      EXPECT_GE(done + 11, count) << "the vector step stopped early";
+      EXPECT_EQ(done % routine.step, 0u) << "converted part of a step";
+      EXPECT_LT(count - done, routine.reach) << "stopped with a whole step left";
       EXPECT_TRUE(swapped(target, in.data(), done, routine.pixelBytes));
       for (std::size_t i = 0; i < kGuardBytes; ++i) {
         ASSERT_EQ(out[i], kGuard) << "written before the output";
