@@ -5,9 +5,9 @@
 #include "platform/Files.h"
 
 #include <algorithm>
-#include <limits>
-#include <utility>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -42,48 +42,57 @@ std::string driverText(GLenum name)
 
 } // namespace
 
-std::vector<std::string> ReadTextLines(std::span<const std::uint8_t> Bytes)
+std::string ProgramText(std::span<const std::uint8_t> Bytes)
 {
   const auto end = std::find(Bytes.begin(), Bytes.end(), std::uint8_t(0));
-  std::vector<std::string> lines;
-  auto at = Bytes.begin();
-  while (at != end) {
-    const auto lineEnd = std::find_if(at, end, [](std::uint8_t byte) {
-      return byte == kCarriageReturn || byte == kLineFeed;
-    });
-    lines.emplace_back(at, lineEnd);
-    at = lineEnd;
-    if (at != end && *at == kCarriageReturn)
-      ++at;
-    if (at != end && *at == kLineFeed)
-      ++at;
-  }
-  return lines;
-}
-
-std::string JoinProgramLines(const std::vector<std::string>& Lines)
-{
+  const auto isLineEnd = [](std::uint8_t byte) {
+    return byte == kCarriageReturn || byte == kLineFeed;
+  };
+  // Each line is handed to visit with its first byte and its end; the line
+  // end after it is passed over.
+  const auto eachLine = [&](auto visit) {
+    auto at = Bytes.begin();
+    while (at != end) {
+      const auto lineEnd = std::find_if(at, end, isLineEnd);
+      visit(at, lineEnd);
+      at = lineEnd;
+      if (at != end && *at == kCarriageReturn)
+        ++at;
+      if (at != end && *at == kLineFeed)
+        ++at;
+    }
+  };
+  // Sized once, so a text of many short lines is not copied as it grows.
+  std::size_t length = 0;
+  eachLine([&](auto from, auto to) { length += std::size_t(to - from) + 2; });
   std::string text;
-  for (const std::string& line : Lines) {
-    text += line;
+  text.reserve(length);
+  eachLine([&](auto from, auto to) {
+    text.append(from, to);
     text += "\r\n";
-  }
+  });
   return text;
 }
 
 std::uint32_t LoadProgram(std::uint32_t Target, const std::string& FileName)
 {
-  const auto bytes = ReadFileBytes(FileName);
-  if (!bytes)
+  const TReadFile file(FileName);
+  // One byte past the limit tells a text that is too long from one that just
+  // fits; nothing beyond it is read.
+  std::vector<std::uint8_t> bytes;
+  if (!file.IsOpen() || file.ReadUpTo(kLongestProgramText + 1, bytes) != 0)
     throw std::runtime_error("Cannot open file " + FileName);
-  const std::string text = JoinProgramLines(ReadTextLines(*bytes));
-  if (text.size() > std::size_t(std::numeric_limits<GLsizei>::max()))
-    throw std::runtime_error(FileName + "->program text longer than the driver accepts");
+  if (std::find(bytes.begin(), bytes.end(), std::uint8_t(0)) - bytes.begin() >
+      std::ptrdiff_t(kLongestProgramText))
+    throw std::runtime_error(FileName + "->program text longer than 16 MiB");
+  const std::string text = ProgramText(bytes);
+  bytes = {};
 
   ProgramName program;
   glBindProgramARB(Target, program.Get());
   // An empty text goes in as length 0 with a valid pointer: the driver then
-  // reads nothing, and never more than the text holds.
+  // reads nothing, and never more than the text holds. Twice the longest file
+  // still fits a GLsizei.
   glProgramStringARB(Target, GL_PROGRAM_FORMAT_ASCII_ARB, GLsizei(text.size()), text.data());
   const std::string error = driverText(GL_PROGRAM_ERROR_STRING_ARB);
   if (!error.empty())

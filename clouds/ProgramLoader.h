@@ -1,27 +1,30 @@
 #pragma once
-// Loading the ARB assembly programs from their text files. Reading the lines
-// and joining them again are pure; LoadProgram and ReleaseProgram need the
+// Loading the ARB assembly programs from their text files. Turning a file's
+// bytes into the program text is pure; LoadProgram and ReleaseProgram need the
 // current context. Targets and ids are passed as 32-bit unsigned values.
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
-#include <vector>
 
-// The lines of a text: a carriage return, a line feed, or the two together end
-// a line, and a zero byte ends the text. A last line without a line end still
-// counts; an empty text has no lines.
-std::vector<std::string> ReadTextLines(std::span<const std::uint8_t> Bytes);
+// The longest program text read from a file, far beyond any real program;
+// a longer one is refused before the driver sees it.
+constexpr std::size_t kLongestProgramText = std::size_t(16) << 20;
 
-// The lines joined again, each followed by a carriage return and a line feed,
-// the last one included.
-std::string JoinProgramLines(const std::vector<std::string>& Lines);
+// The program text of a file's bytes: its lines, each followed by a carriage
+// return and a line feed, the last one included. A carriage return, a line
+// feed, or the two together end a line, and a zero byte ends the text; a last
+// line without a line end still counts, and an empty text has no lines. The
+// text is joined while the bytes are scanned, with no copy per line.
+std::string ProgramText(std::span<const std::uint8_t> Bytes);
 
 // Reads FileName (relative to the current directory), hands its lines joined
 // with CRLF to the driver for Target (GL_VERTEX_PROGRAM_ARB or
 // GL_FRAGMENT_PROGRAM_ARB) and returns the new program id, left bound to Target.
 // Raises std::runtime_error "Cannot open file <FileName>" before any id exists
-// when the file cannot be read, and "<FileName>-><driver's text>" when the
-// driver reports anything, warnings included.
+// when the file cannot be read, "<FileName>->program text longer than 16 MiB"
+// for a text beyond kLongestProgramText, and "<FileName>-><driver's text>"
+// when the driver reports anything, warnings included.
 std::uint32_t LoadProgram(std::uint32_t Target, const std::string& FileName);
 
 // Deletes the program if it is not 0 and sets Program to 0. The context it was

@@ -27,10 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const DecodedImage& image = decoded.Image;
   FUZZ_REQUIRE(image.Format == kFormatRGB);
-  FUZZ_REQUIRE(image.Width > 0 && image.Height > 0);
-  const auto height = std::int32_t(longAt(bytes, 22));
-  FUZZ_REQUIRE(std::int32_t(longAt(bytes, 18)) == image.Width);
-  FUZZ_REQUIRE(height == image.Height || height == -std::int32_t(image.Height));
+  // The sides are the low 16 bits of the fields, of the height's magnitude
+  // when it is negative.
+  const auto height = std::int64_t(std::int32_t(longAt(bytes, 22)));
+  FUZZ_REQUIRE((longAt(bytes, 18) & 0xFFFF) == image.Width);
+  FUZZ_REQUIRE(((height < 0 ? -height : height) & 0xFFFF) == image.Height);
 
   const std::uint64_t pixelStart = 14 + std::uint64_t(longAt(bytes, 14)) + 4 * std::uint64_t(longAt(bytes, 46));
   const std::size_t rowBytes = PixelRowBytes(image.Width, kFormatRGB);

@@ -1,77 +1,72 @@
 // JPEG decoder on arbitrary bytes: libjpeg's fatal errors must come back as
-// EJPEG, never as an exit or a jump past our frames, and an accepted picture
-// is W x H opaque RGBA pixels.
+// EJPEG, never as an exit or a jump past our frames, an accepted picture is
+// W x H opaque RGBA pixels, and bytes handed out piece by piece decode exactly
+// as the same bytes held in memory.
 #include "fuzz/FuzzCheck.h"
 #include "textures/JpegDecoder.h"
 
-// jpeglib.h needs FILE and size_t declared before it.
-#include <cstddef>
-#include <cstdio>
-
-#include <jpeglib.h>
-
-#include <csetjmp>
+#include <algorithm>
 #include <span>
+#include <vector>
 
 namespace {
 
 // libjpeg decodes a stream that ends early as if the rest were grey, so a few
-// bytes can claim a 65535 x 65535 picture and the reader rightly makes room
-// for all of it. Such pictures only measure the allocator; the fuzzer skips
-// headers of more pixels than this.
-constexpr std::uint64_t kLargestPicture = std::uint64_t(1) << 18;
+// bytes can claim a picture of gigabytes. Such pictures only measure the
+// allocator; the reader's own limit keeps the fuzzer to small ones.
+constexpr std::uint32_t kLargestSide = 512;
 
-struct ProbeErrors {
-  jpeg_error_mgr pub;
-  std::jmp_buf jump;
+struct Outcome {
+  bool raised = false;
+  JpegRefusal refusal = JpegRefusal::None;
+  std::uint16_t width = 0, height = 0;
+  std::vector<std::uint8_t> pixels;
 };
 
-void jumpOnError(j_common_ptr info)
+template <typename Decode> Outcome outcomeOf(Decode decode)
 {
-  std::longjmp(reinterpret_cast<ProbeErrors*>(info->err)->jump, 1);
-}
-
-void ignoreMessage(j_common_ptr) {}
-
-// The header's pixel count, or 0 when libjpeg reads no header. Only plain C
-// data lives in this frame, so the jump skips no destructor.
-std::uint64_t headerPixels(const std::uint8_t* data, std::size_t size)
-{
-  jpeg_decompress_struct info{};
-  ProbeErrors errors{};
-  info.err = jpeg_std_error(&errors.pub);
-  errors.pub.error_exit = jumpOnError;
-  errors.pub.output_message = ignoreMessage;
-  std::uint64_t pixels = 0;
-  if (setjmp(errors.jump) == 0) {
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
-    jpeg_read_header(&info, TRUE);
-    pixels = std::uint64_t(info.image_width) * info.image_height;
+  Outcome outcome;
+  try {
+    const JpegDecoded decoded = decode();
+    const bool accepted = decoded.Refusal == JpegRefusal::None;
+    fuzzcheck::RequireImageShape(decoded.Image, accepted);
+    outcome.refusal = decoded.Refusal;
+    outcome.width = decoded.Image.Width;
+    outcome.height = decoded.Image.Height;
+    outcome.pixels.assign(decoded.Image.Pixels.begin(), decoded.Image.Pixels.end());
+  } catch (const EJPEG& error) {
+    FUZZ_REQUIRE(error.what()[0] != '\0');
+    outcome.raised = true;
   }
-  jpeg_destroy_decompress(&info);
-  return pixels;
+  return outcome;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-  if (size > 0 && headerPixels(data, size) > kLargestPicture)
-    return 0;
-  try {
-    const JpegDecoded decoded = DecodeJpeg(std::span<const std::uint8_t>(data, size));
-    const bool accepted = decoded.Refusal == JpegRefusal::None;
-    fuzzcheck::RequireImageShape(decoded.Image, accepted);
-    if (!accepted)
-      return 0;
-    const DecodedImage& image = decoded.Image;
-    FUZZ_REQUIRE(image.Format == kFormatRGBA);
-    FUZZ_REQUIRE((size == 0) == (image.Width == 0 && image.Height == 0));
-    for (std::size_t i = 3; i < image.Pixels.size(); i += 4)
-      FUZZ_REQUIRE(image.Pixels[i] == 255);
-  } catch (const EJPEG& error) {
-    FUZZ_REQUIRE(error.what()[0] != '\0');
+  const std::span<const std::uint8_t> bytes(data, size);
+  const Outcome held = outcomeOf([&] { return DecodeJpeg(bytes, kLargestSide); });
+  if (!held.raised && held.refusal == JpegRefusal::None) {
+    FUZZ_REQUIRE(held.width <= kLargestSide && held.height <= kLargestSide);
+    FUZZ_REQUIRE((size == 0) == (held.width == 0 && held.height == 0));
+    for (std::size_t i = 3; i < held.pixels.size(); i += 4)
+      FUZZ_REQUIRE(held.pixels[i] == 255);
   }
+
+  // Pieces of 1 to 64 bytes, so that markers and segments fall across them.
+  const std::size_t step = size == 0 ? 1 : std::size_t(data[size - 1] % 64) + 1;
+  std::size_t given = 0;
+  const JpegByteSource source = [&](std::span<std::uint8_t> into) {
+    const std::size_t count = std::min({into.size(), step, size - given});
+    std::copy_n(data + given, count, into.data());
+    given += count;
+    return count;
+  };
+  const Outcome streamed = outcomeOf([&] { return DecodeJpegStream(source, kLargestSide); });
+  FUZZ_REQUIRE(streamed.raised == held.raised);
+  FUZZ_REQUIRE(streamed.refusal == held.refusal);
+  FUZZ_REQUIRE(streamed.width == held.width && streamed.height == held.height);
+  FUZZ_REQUIRE(streamed.pixels == held.pixels);
   return 0;
 }

@@ -1,6 +1,6 @@
-// The program-text line reader on arbitrary file bytes. Joined again, the
-// lines must equal the text up to its first zero byte with every line end
-// (CR, LF or CR LF) written as CR LF and one added after an unended last line.
+// The program text of arbitrary file bytes must equal the bytes up to their
+// first zero byte with every line end (CR, LF or CR LF) written as CR LF and
+// one added after an unended last line.
 #include "clouds/ProgramLoader.h"
 #include "fuzz/FuzzCheck.h"
 
@@ -34,9 +34,6 @@ std::string withCrLfEnds(std::span<const std::uint8_t> bytes)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
   const std::span<const std::uint8_t> bytes(data, size);
-  const std::vector<std::string> lines = ReadTextLines(bytes);
-  for (const std::string& line : lines)
-    FUZZ_REQUIRE(line.find_first_of(std::string("\r\n\0", 3)) == std::string::npos);
-  FUZZ_REQUIRE(JoinProgramLines(lines) == withCrLfEnds(bytes));
+  FUZZ_REQUIRE(ProgramText(bytes) == withCrLfEnds(bytes));
   return 0;
 }

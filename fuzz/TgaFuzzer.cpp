@@ -4,6 +4,7 @@
 #include "fuzz/FuzzCheck.h"
 #include "textures/TgaDecoder.h"
 
+#include <algorithm>
 #include <span>
 #include <vector>
 
@@ -52,6 +53,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const TgaDecoded decoded = DecodeTga(bytes);
   const bool accepted = decoded.Refusal == TgaRefusal::None;
   fuzzcheck::RequireImageShape(decoded.Image, accepted);
+
+  // A file reader takes no more pixel data than the header's bound; doing so
+  // must change nothing.
+  const TgaHeaderRead header = ReadTgaHeader(bytes);
+  if (header.Refusal == TgaRefusal::None && size >= header.Layout.DataStart) {
+    const std::span<const std::uint8_t> pixelData =
+        bytes.subspan(std::size_t(header.Layout.DataStart));
+    const auto bound =
+        std::size_t(std::min<std::uint64_t>(pixelData.size(), header.Layout.MostDataBytes()));
+    const TgaDecoded bounded = DecodeTgaPixels(header.Layout, pixelData.first(bound));
+    FUZZ_REQUIRE(bounded.Refusal == decoded.Refusal);
+    const PixelBuffer& pixels = decoded.Image.Pixels;
+    FUZZ_REQUIRE(bounded.Image.Pixels == std::span<const std::uint8_t>(pixels.data(), pixels.size()));
+  }
   if (!accepted)
     return 0;
 

@@ -2,37 +2,111 @@
 
 #include "platform/Errors.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <limits>
 #include <system_error>
 
-bool FileExists(const std::string& fileName)
+namespace {
+
+bool isRegularFile(const std::string& fileName)
 {
-  std::error_code error;
-  return std::filesystem::is_regular_file(fileName, error);
+  struct stat status {};
+  return ::stat(fileName.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& fileName, int* errorCode)
+// Large enough that a read costs few calls, small enough to sit on no one's
+// mind when a limit is far from reached.
+constexpr std::size_t kReadStep = std::size_t(1) << 20;
+
+} // namespace
+
+TReadFile::TReadFile(const std::string& fileName)
 {
-  errno = 0;
-  std::ifstream file(fileName, std::ios::binary);
-  if (!file || std::filesystem::is_directory(fileName)) {
-    if (errorCode)
-      *errorCode = errno != 0 ? errno : EISDIR;
-    return std::nullopt;
+  // Looking first keeps us from opening a device at all, since opening some
+  // has effects of its own; the check after opening covers a file swapped in
+  // between. Without O_NONBLOCK, opening a FIFO waits for a writer.
+  if (!isRegularFile(fileName))
+    return;
+  descriptor = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) {
+    error = errno;
+    state = isRegularFile(fileName) ? Opening::Unopenable : Opening::Missing;
+    return;
   }
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                  std::istreambuf_iterator<char>());
-  if (file.bad()) {
-    if (errorCode)
-      *errorCode = EIO;
-    return std::nullopt;
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(descriptor);
+    descriptor = -1;
+    return;
   }
-  return bytes;
+  state = Opening::Open;
+  size = std::uint64_t(status.st_size);
+}
+
+TReadFile::~TReadFile()
+{
+  if (descriptor >= 0)
+    ::close(descriptor);
+}
+
+TReadFile::Chunk TReadFile::ReadAt(std::uint64_t Offset, std::span<std::uint8_t> Into) const
+{
+  Chunk chunk;
+  if (!IsOpen()) {
+    chunk.Error = EBADF;
+    return chunk;
+  }
+  constexpr auto kLastOffset = std::uint64_t(std::numeric_limits<off_t>::max());
+  while (chunk.Count < Into.size()) {
+    const std::uint64_t at = Offset + chunk.Count;
+    if (at > kLastOffset)
+      break;
+    const std::size_t wanted = std::min(Into.size() - chunk.Count, kReadStep);
+    const ssize_t got = ::pread(descriptor, Into.data() + chunk.Count, wanted, off_t(at));
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got < 0) {
+      chunk.Error = errno;
+      break;
+    }
+    if (got == 0)
+      break;
+    chunk.Count += std::size_t(got);
+  }
+  return chunk;
+}
+
+int TReadFile::ReadExactly(std::uint64_t Offset, std::span<std::uint8_t> Into) const
+{
+  const Chunk chunk = ReadAt(Offset, Into);
+  if (chunk.Error != 0)
+    return chunk.Error;
+  return chunk.Count == Into.size() ? 0 : EInOutError::kEndOfFile;
+}
+
+int TReadFile::ReadUpTo(std::size_t Limit, std::vector<std::uint8_t>& Into) const
+{
+  Into.clear();
+  // The size is a hint only: files under /proc say 0 and still hold text.
+  Into.reserve(std::size_t(std::min<std::uint64_t>(size, Limit)));
+  while (Into.size() < Limit) {
+    const std::size_t before = Into.size();
+    const std::size_t step = std::min(Limit - before, kReadStep);
+    Into.resize(before + step);
+    const Chunk chunk = ReadAt(before, std::span(Into).subspan(before, step));
+    Into.resize(before + chunk.Count);
+    if (chunk.Error != 0)
+      return chunk.Error;
+    if (chunk.Count < step)
+      break;
+  }
+  return 0;
 }
 
 std::string FolderOf(const std::string& path)

@@ -1,16 +1,61 @@
 #pragma once
-// Plain file access for the readers: whole files as bytes, relative to the
-// current directory.
+// File access for everything the program reads, relative to the current
+// directory. Only regular files are read, after following links: a FIFO, a
+// device, a folder, a dangling link or a link loop counts as missing. Opening
+// never waits, and every read says how many bytes it wants, so no reader can
+// block on a file or read one without end.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
-bool FileExists(const std::string& fileName);
+// A regular file open for reading; closed when the object goes.
+class TReadFile {
+public:
+  enum class Opening {
+    Open,
+    Missing,    // no regular file of that name
+    Unopenable, // a regular file is there, but opening it failed; see Error()
+  };
 
-// nullopt when the file cannot be opened; errorCode then holds the errno.
-std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& fileName,
-                                                       int* errorCode = nullptr);
+  explicit TReadFile(const std::string& fileName);
+  ~TReadFile();
+  TReadFile(const TReadFile&) = delete;
+  TReadFile& operator=(const TReadFile&) = delete;
+
+  Opening State() const { return state; }
+  bool IsOpen() const { return state == Opening::Open; }
+  // The errno of a failed opening; 0 otherwise.
+  int Error() const { return error; }
+  // The size the file had when it was opened, in bytes.
+  std::uint64_t Size() const { return size; }
+
+  // Fills as much of Into as the file holds from Offset on. Count is short
+  // only where the file ends; Error is the errno of a failed read (0 if none),
+  // Count then what came before it.
+  struct Chunk {
+    std::size_t Count = 0;
+    int Error = 0;
+  };
+  Chunk ReadAt(std::uint64_t Offset, std::span<std::uint8_t> Into) const;
+
+  // Fills all of Into from Offset on. 0 when every byte came,
+  // EInOutError::kEndOfFile when the file ended first, else the read's errno.
+  int ReadExactly(std::uint64_t Offset, std::span<std::uint8_t> Into) const;
+
+  // The file's bytes from its start until it ends, but never more than Limit
+  // of them; a file that grows while it is read cannot hold the reader. 0, or
+  // the errno of a failed read.
+  int ReadUpTo(std::size_t Limit, std::vector<std::uint8_t>& Into) const;
+
+private:
+  int descriptor = -1;
+  Opening state = Opening::Missing;
+  int error = 0;
+  std::uint64_t size = 0;
+};
 
 // The folder part of a path: everything up to and including its last "/",
 // byte for byte; a path without "/" has none.

@@ -3,16 +3,13 @@
 #include "textures/ChannelOrder.h"
 #include "textures/LittleEndian.h"
 
-#include <cstdlib>
-
 namespace {
 
 constexpr std::size_t kFileHeaderBytes = 14;
 constexpr std::uint32_t kLeastInfoHeaderBytes = 40;
 constexpr std::uint16_t kSupportedBitsPerPixel = 24;
 constexpr std::uint32_t kUncompressed = 0;
-constexpr std::int64_t kLargestSide = 65535;
-constexpr std::size_t kPaletteEntryBytes = 4;
+constexpr std::uint64_t kPaletteEntryBytes = 4;
 
 BmpDecoded refused(BmpRefusal reason)
 {
@@ -21,57 +18,91 @@ BmpDecoded refused(BmpRefusal reason)
   return decoded;
 }
 
+std::uint16_t low16(std::uint64_t value)
+{
+  return std::uint16_t(value & 0xFFFF);
+}
+
 } // namespace
 
-BmpDecoded DecodeBmp(std::span<const std::uint8_t> bytes)
+std::uint64_t BmpLayout::PixelBytes() const
 {
-  if (bytes.size() < kFileHeaderBytes + kLeastInfoHeaderBytes)
-    return refused(BmpRefusal::ShortHeader);
-  const std::uint32_t infoHeaderBytes = longAt(bytes, 14);
-  const auto width = std::int64_t(std::int32_t(longAt(bytes, 18)));
-  const auto height = std::int64_t(std::int32_t(longAt(bytes, 22)));
-  const std::uint16_t bitsPerPixel = wordAt(bytes, 28);
-  const std::uint32_t compression = longAt(bytes, 30);
-  const std::uint32_t imageSize = longAt(bytes, 34);
-  const std::uint32_t coloursUsed = longAt(bytes, 46);
+  return std::uint64_t(PixelRowBytes(Width, kFormatRGB)) * Height;
+}
+
+BmpHeaderRead ReadBmpHeader(std::span<const std::uint8_t> headers)
+{
+  BmpHeaderRead read;
+  if (headers.size() < kBmpFileAndInfoHeaderBytes) {
+    read.Refusal = BmpRefusal::ShortHeader;
+    return read;
+  }
+  const std::uint32_t infoHeaderBytes = longAt(headers, 14);
+  const std::uint32_t width = longAt(headers, 18);
+  const auto height = std::int64_t(std::int32_t(longAt(headers, 22)));
+  const std::uint16_t bitsPerPixel = wordAt(headers, 28);
+  const std::uint32_t compression = longAt(headers, 30);
+  const std::uint32_t imageSize = longAt(headers, 34);
+  const std::uint32_t coloursUsed = longAt(headers, 46);
 
   // A smaller info header (OS/2's 12 bytes) lays its fields out differently.
   if (infoHeaderBytes < kLeastInfoHeaderBytes || bitsPerPixel != kSupportedBitsPerPixel ||
-      compression != kUncompressed)
-    return refused(BmpRefusal::Unsupported);
-  // Computed in 64 bits, so even the most negative height turns over safely.
-  const std::int64_t rows = std::llabs(height);
-  if (width < 1 || width > kLargestSide || rows < 1 || rows > kLargestSide)
-    return refused(BmpRefusal::ImageSize);
+      compression != kUncompressed) {
+    read.Refusal = BmpRefusal::Unsupported;
+    return read;
+  }
+  BmpLayout& layout = read.Layout;
+  // In 64 bits even the most negative height turns over safely.
+  layout.TopDown = height < 0;
+  layout.Width = low16(width);
+  layout.Height = low16(std::uint64_t(layout.TopDown ? -height : height));
+  layout.PaletteStart = kFileHeaderBytes + std::uint64_t(infoHeaderBytes);
+  layout.PixelStart = layout.PaletteStart + coloursUsed * kPaletteEntryBytes;
+  layout.DataBytes = imageSize != 0 ? imageSize : layout.PixelBytes();
+  return read;
+}
 
-  const std::uint64_t paletteStart = kFileHeaderBytes + std::uint64_t(infoHeaderBytes);
-  if (bytes.size() < paletteStart)
-    return refused(BmpRefusal::ShortHeader);
-  const std::uint64_t pixelStart = paletteStart + std::uint64_t(coloursUsed) * kPaletteEntryBytes;
-  if (bytes.size() < pixelStart)
-    return refused(BmpRefusal::ShortPalette);
+BmpRefusal CheckBmpSize(const BmpLayout& layout, std::uint64_t sourceBytes)
+{
+  if (sourceBytes < layout.PaletteStart)
+    return BmpRefusal::ShortHeader;
+  if (sourceBytes < layout.PixelStart)
+    return BmpRefusal::ShortPalette;
+  // An image size too small for the rows would have them read past its end.
+  if (layout.DataBytes < layout.PixelBytes() || sourceBytes - layout.PixelStart < layout.DataBytes)
+    return BmpRefusal::ShortPixelData;
+  return BmpRefusal::None;
+}
 
-  // A bitmap pads each row to a multiple of 4 bytes, which is the buffer's own
-  // row layout, so rows of every width copy straight across.
-  const std::size_t rowBytes = PixelRowBytes(std::uint16_t(width), kFormatRGB);
-  const std::uint64_t neededBytes = std::uint64_t(rowBytes) * std::uint64_t(rows);
-  const std::uint64_t dataBytes = imageSize != 0 ? imageSize : neededBytes;
-  if (dataBytes < neededBytes || bytes.size() - pixelStart < dataBytes)
+BmpDecoded DecodeBmpPixels(const BmpLayout& layout, std::span<const std::uint8_t> pixels)
+{
+  if (pixels.size() < layout.PixelBytes())
     return refused(BmpRefusal::ShortPixelData);
-
   BmpDecoded decoded;
   DecodedImage& image = decoded.Image;
-  image.Width = std::uint16_t(width);
-  image.Height = std::uint16_t(rows);
+  image.Width = layout.Width;
+  image.Height = layout.Height;
   image.Format = kFormatRGB;
   image.MakePixels();
-  const std::uint8_t* data = bytes.data() + pixelStart;
-  const bool topDown = height < 0;
+  // A bitmap pads each row to a multiple of 4 bytes, which is the buffer's own
+  // row layout, so rows of every width copy straight across.
+  const std::size_t rowBytes = PixelRowBytes(image.Width, kFormatRGB);
   for (std::size_t row = 0; row < image.Height; ++row) {
-    const std::size_t storedRow = topDown ? image.Height - 1 - row : row;
+    const std::size_t storedRow = layout.TopDown ? image.Height - 1 - row : row;
     // A file's own row padding may hold anything; the buffer's stays zero.
-    SwapRedBlue24(data + storedRow * rowBytes, image.Pixels.data() + row * rowBytes,
+    SwapRedBlue24(pixels.data() + storedRow * rowBytes, image.Pixels.data() + row * rowBytes,
                   image.Width);
   }
   return decoded;
+}
+
+BmpDecoded DecodeBmp(std::span<const std::uint8_t> bytes)
+{
+  const BmpHeaderRead header = ReadBmpHeader(bytes);
+  if (header.Refusal != BmpRefusal::None)
+    return refused(header.Refusal);
+  if (const BmpRefusal tooShort = CheckBmpSize(header.Layout, bytes.size());
+      tooShort != BmpRefusal::None)
+    return refused(tooShort);
+  return DecodeBmpPixels(header.Layout, bytes.subspan(std::size_t(header.Layout.PixelStart)));
 }

@@ -12,9 +12,11 @@
 
 #include <GL/glu.h>
 
+#include <algorithm>
+#include <array>
 #include <optional>
+#include <span>
 #include <utility>
-#include <vector>
 
 namespace {
 
@@ -43,36 +45,14 @@ void upload(const DecodedImage& image, std::uint32_t& texture, std::uint32_t mag
                           minFilter, compress);
 }
 
-// The readers do their work in these functions, so that the source bytes and
-// the pixel buffer are gone by the time a caller shows the failure.
+// The readers do their work in these functions, so that the source bytes, the
+// file and the pixel buffer are gone by the time a caller shows the failure.
 
-Outcome readTga(const std::string& fileName, std::uint32_t& texture, bool fromResource,
-                std::uint32_t magFilter, std::uint32_t minFilter, bool compress)
+Outcome tgaRefused(TgaRefusal refusal, const std::string& fileName, bool fromResource)
 {
-  std::vector<std::uint8_t> bytes;
-  if (fromResource) {
-    ResourceLookup resource = FindResource("TGA", resourceNameFor(fileName));
-    if (resource.result == ResourceLookup::Result::NotFound)
-      return Failure{"File not found in resource - " + fileName, "TGA Texture"};
-    if (resource.result == ResourceLookup::Result::Unreadable)
-      return Failure{"Unable to read from resource - " + fileName, "BMP Unit"};
-    bytes = std::move(resource.bytes);
-  } else {
-    if (!FileExists(fileName))
-      return Failure{"File not found  - " + fileName, "TGA Texture"};
-    int error = 0;
-    std::optional<std::vector<std::uint8_t>> file = ReadFileBytes(fileName, &error);
-    if (!file)
-      throw EInOutError(error);
-    bytes = std::move(*file);
-  }
-
-  TgaDecoded decoded = DecodeTga(bytes);
-  bytes = {};
   const std::string couldNotLoad = "Couldn't load " + quoted(fileName) + ". ";
-  switch (decoded.Refusal) {
+  switch (refusal) {
   case TgaRefusal::None:
-    upload(decoded.Image, texture, magFilter, minFilter, compress);
     return std::nullopt;
   case TgaRefusal::ImageType:
     return Failure{couldNotLoad + "Only 24 and 32bit TGA supported.", "TGA File Error"};
@@ -90,36 +70,70 @@ Outcome readTga(const std::string& fileName, std::uint32_t& texture, bool fromRe
   return Failure{"Couldn't read file " + quoted(fileName) + ".", "TGA File Error"};
 }
 
-Outcome readBmp(const std::string& fileName, std::uint32_t& texture, bool fromResource,
+// Reads only what the header says the image can use, so bytes after it (a
+// footer, or gigabytes of anything) are never read.
+TgaDecoded readTgaFile(const std::string& fileName, bool& missing)
+{
+  TgaDecoded decoded;
+  const TReadFile file(fileName);
+  missing = file.State() == TReadFile::Opening::Missing;
+  if (missing)
+    return decoded;
+  // A file that is there but cannot be opened, or is shorter than the header,
+  // raises its input/output error to the caller.
+  if (file.State() == TReadFile::Opening::Unopenable)
+    throw EInOutError(file.Error());
+  std::array<std::uint8_t, kTgaHeaderBytes> header{};
+  if (const int error = file.ReadExactly(0, header); error != 0)
+    throw EInOutError(error);
+
+  const TgaHeaderRead read = ReadTgaHeader(header);
+  decoded.Refusal = read.Refusal;
+  if (decoded.Refusal == TgaRefusal::None)
+    decoded.Refusal = CheckTgaSize(read.Layout, file.Size());
+  if (decoded.Refusal != TgaRefusal::None)
+    return decoded;
+  const TgaLayout& layout = read.Layout;
+  PixelBuffer data(std::size_t(std::min(file.Size() - layout.DataStart, layout.MostDataBytes())));
+  if (file.ReadExactly(layout.DataStart, std::span(data.data(), data.size())) != 0) {
+    decoded.Refusal = TgaRefusal::ShortPixelData;
+    return decoded;
+  }
+  return DecodeTgaPixels(layout, std::span(data.data(), data.size()));
+}
+
+Outcome readTga(const std::string& fileName, std::uint32_t& texture, bool fromResource,
                 std::uint32_t magFilter, std::uint32_t minFilter, bool compress)
 {
-  std::vector<std::uint8_t> bytes;
+  TgaDecoded decoded;
   if (fromResource) {
-    ResourceLookup resource = FindResource("BMP", resourceNameFor(fileName));
+    ResourceLookup resource = FindResource("TGA", resourceNameFor(fileName));
     if (resource.result == ResourceLookup::Result::NotFound)
-      return Failure{"File not found in resource - " + fileName, "BMP Texture"};
+      return Failure{"File not found in resource - " + fileName, "TGA Texture"};
     if (resource.result == ResourceLookup::Result::Unreadable)
       return Failure{"Unable to read from resource - " + fileName, "BMP Unit"};
-    bytes = std::move(resource.bytes);
+    decoded = DecodeTga(resource.bytes);
   } else {
-    std::optional<std::vector<std::uint8_t>> file = ReadFileBytes(fileName);
-    if (!file)
-      return Failure{"Error opening " + fileName, "BMP Unit"};
-    bytes = std::move(*file);
+    bool missing = false;
+    decoded = readTgaFile(fileName, missing);
+    if (missing)
+      return Failure{"File not found  - " + fileName, "TGA Texture"};
   }
+  if (decoded.Refusal != TgaRefusal::None)
+    return tgaRefused(decoded.Refusal, fileName, fromResource);
+  upload(decoded.Image, texture, magFilter, minFilter, compress);
+  return std::nullopt;
+}
 
-  BmpDecoded decoded = DecodeBmp(bytes);
-  bytes = {};
+Outcome bmpRefused(BmpRefusal refusal, const std::string& fileName, bool fromResource)
+{
   const char* readFailure = "Error reading bitmap data";
-  switch (decoded.Refusal) {
+  switch (refusal) {
   case BmpRefusal::None:
-    upload(decoded.Image, texture, magFilter, minFilter, compress);
     return std::nullopt;
   case BmpRefusal::Unsupported:
     return Failure{"Error reading bitmap: only uncompressed 24 bit bitmaps are supported",
                    "BMP Unit"};
-  case BmpRefusal::ImageSize:
-    return Failure{"Error reading bitmap: width and height must be 1 to 65535", "BMP Unit"};
   case BmpRefusal::ShortHeader:
     readFailure = "Error reading bitmap header";
     break;
@@ -127,12 +141,59 @@ Outcome readBmp(const std::string& fileName, std::uint32_t& texture, bool fromRe
     readFailure = "Error reading palette";
     break;
   case BmpRefusal::ShortPixelData:
-    readFailure = "Error reading bitmap data";
     break;
   }
   if (fromResource)
     return Failure{"Unable to read from resource - " + fileName, "BMP Unit"};
   return Failure{readFailure, "BMP Unit"};
+}
+
+// Reads the headers and then only the rows the image needs: the palette is
+// never used, and bytes after the rows never read.
+BmpDecoded readBmpFile(const TReadFile& file)
+{
+  BmpDecoded decoded;
+  std::array<std::uint8_t, kBmpFileAndInfoHeaderBytes> headers{};
+  if (file.ReadExactly(0, headers) != 0) {
+    decoded.Refusal = BmpRefusal::ShortHeader;
+    return decoded;
+  }
+  const BmpHeaderRead read = ReadBmpHeader(headers);
+  decoded.Refusal = read.Refusal;
+  if (decoded.Refusal == BmpRefusal::None)
+    decoded.Refusal = CheckBmpSize(read.Layout, file.Size());
+  if (decoded.Refusal != BmpRefusal::None)
+    return decoded;
+  const BmpLayout& layout = read.Layout;
+  PixelBuffer pixels(std::size_t(layout.PixelBytes()));
+  if (file.ReadExactly(layout.PixelStart, std::span(pixels.data(), pixels.size())) != 0) {
+    decoded.Refusal = BmpRefusal::ShortPixelData;
+    return decoded;
+  }
+  return DecodeBmpPixels(layout, std::span(pixels.data(), pixels.size()));
+}
+
+Outcome readBmp(const std::string& fileName, std::uint32_t& texture, bool fromResource,
+                std::uint32_t magFilter, std::uint32_t minFilter, bool compress)
+{
+  BmpDecoded decoded;
+  if (fromResource) {
+    ResourceLookup resource = FindResource("BMP", resourceNameFor(fileName));
+    if (resource.result == ResourceLookup::Result::NotFound)
+      return Failure{"File not found in resource - " + fileName, "BMP Texture"};
+    if (resource.result == ResourceLookup::Result::Unreadable)
+      return Failure{"Unable to read from resource - " + fileName, "BMP Unit"};
+    decoded = DecodeBmp(resource.bytes);
+  } else {
+    const TReadFile file(fileName);
+    if (!file.IsOpen())
+      return Failure{"Error opening " + fileName, "BMP Unit"};
+    decoded = readBmpFile(file);
+  }
+  if (decoded.Refusal != BmpRefusal::None)
+    return bmpRefused(decoded.Refusal, fileName, fromResource);
+  upload(decoded.Image, texture, magFilter, minFilter, compress);
+  return std::nullopt;
 }
 
 Outcome readJpg(const std::string& fileName, std::uint32_t& texture, bool fromResource,
@@ -141,24 +202,42 @@ Outcome readJpg(const std::string& fileName, std::uint32_t& texture, bool fromRe
   const Failure couldNotLoad =
       fromResource ? Failure{"Couldn't load JPG Resource - " + quoted(fileName), "BMP Unit"}
                    : Failure{"Couldn't load JPG - " + quoted(fileName), "BMP Unit"};
-  std::vector<std::uint8_t> bytes;
+  // A decode error after the header raises EJPEG to the caller.
+  JpegDecoded decoded;
   if (fromResource) {
     ResourceLookup resource = FindResource("JPEG", resourceNameFor(fileName));
     if (resource.result == ResourceLookup::Result::NotFound)
       return Failure{"File not found in resource - " + fileName, "JPG Texture"};
     if (resource.result == ResourceLookup::Result::Unreadable)
       return couldNotLoad;
-    bytes = std::move(resource.bytes);
+    decoded = DecodeJpeg(resource.bytes, LargestTextureSide());
   } else {
-    std::optional<std::vector<std::uint8_t>> file = ReadFileBytes(fileName);
-    if (!file)
+    const TReadFile file(fileName);
+    if (!file.IsOpen())
       return couldNotLoad;
-    bytes = std::move(*file);
+    // libjpeg takes the bytes as it needs them and stops at the end of the
+    // picture, so only the picture is ever read.
+    std::uint64_t offset = 0;
+    int readError = 0;
+    const JpegByteSource source = [&](std::span<std::uint8_t> into) -> std::size_t {
+      if (readError != 0)
+        return 0;
+      const TReadFile::Chunk chunk = file.ReadAt(offset, into);
+      offset += chunk.Count;
+      readError = chunk.Error;
+      return chunk.Count;
+    };
+    try {
+      decoded = DecodeJpegStream(source, LargestTextureSide());
+    } catch (const EJPEG&) {
+      // The data the decoder choked on was never the file's.
+      if (readError != 0)
+        return couldNotLoad;
+      throw;
+    }
+    if (readError != 0)
+      return couldNotLoad;
   }
-
-  // A decode error after the header raises EJPEG to the caller.
-  JpegDecoded decoded = DecodeJpeg(bytes);
-  bytes = {};
   if (decoded.Refusal != JpegRefusal::None)
     return couldNotLoad;
   upload(decoded.Image, texture, magFilter, minFilter, compress);

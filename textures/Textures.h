@@ -28,6 +28,12 @@ std::uint32_t CreateTexture(std::uint16_t Width, std::uint16_t Height, std::uint
                             const std::uint8_t* Data, std::uint32_t MagFilter,
                             std::uint32_t MinFilter, bool Compress);
 
+// The longest side a texture of the current context may have
+// (GL_MAX_TEXTURE_SIZE), or kLargestSideWithoutContext when none is current.
+// The JPG reader refuses larger pictures before it decodes them.
+constexpr std::uint32_t kLargestSideWithoutContext = 16384;
+std::uint32_t LargestTextureSide();
+
 // --- The pixel buffer every reader hands to CreateTexture ---------------------
 
 // GL_RGB and GL_RGBA, named here so that the pure decoders need no GL header.

@@ -7,10 +7,9 @@
 
 namespace {
 
-constexpr std::size_t kHeaderBytes = 18;
 constexpr std::uint8_t kUncompressed = 2;
 constexpr std::uint8_t kRunLength = 10;
-constexpr std::size_t kMaxPacketPixels = 128;
+constexpr std::uint64_t kMaxPacketPixels = 128;
 constexpr std::uint8_t kRunPacketBit = 0x80;
 
 TgaDecoded refused(TgaRefusal reason)
@@ -52,61 +51,89 @@ private:
 
 } // namespace
 
-TgaDecoded DecodeTga(std::span<const std::uint8_t> bytes)
+// 64 bits hold 65535 x 65535 x 5.
+std::uint64_t TgaLayout::LeastDataBytes() const
 {
-  if (bytes.size() < kHeaderBytes)
-    return refused(TgaRefusal::ShortHeader);
-  const std::uint8_t idLength = bytes[0];
-  const std::uint8_t colourMapType = bytes[1];
-  const std::uint8_t imageType = bytes[2];
-  if (imageType != kUncompressed && imageType != kRunLength)
-    return refused(TgaRefusal::ImageType);
-  if (colourMapType != 0)
-    return refused(TgaRefusal::ColourMap);
-  const std::uint16_t width = wordAt(bytes, 12);
-  const std::uint16_t height = wordAt(bytes, 14);
-  const std::uint8_t depth = bytes[16];
-  if (depth != 24 && depth != 32)
-    return refused(TgaRefusal::Depth);
-  const std::size_t pixelBytes = depth / 8;
-  if (bytes.size() < kHeaderBytes + idLength)
-    return refused(TgaRefusal::ShortImageId);
-  const std::span<const std::uint8_t> data = bytes.subspan(kHeaderBytes + idLength);
+  const std::uint64_t pixelCount = std::uint64_t(Width) * Height;
+  if (!RunLength)
+    return pixelCount * PixelBytes;
+  return (pixelCount + kMaxPacketPixels - 1) / kMaxPacketPixels * (1 + PixelBytes);
+}
 
-  // 64 bits hold 65535 x 65535 x 4. The data must be able to fill the image
-  // before the buffer is made, so a header that claims a huge image over a few
-  // bytes costs nothing: every packet yields at most 128 pixels and takes at
-  // least a header byte and one pixel.
-  const std::uint64_t pixelCount = std::uint64_t(width) * height;
-  const std::uint64_t leastData =
-      imageType == kUncompressed
-          ? pixelCount * pixelBytes
-          : (pixelCount + kMaxPacketPixels - 1) / kMaxPacketPixels * (1 + pixelBytes);
-  if (data.size() < leastData)
+std::uint64_t TgaLayout::MostDataBytes() const
+{
+  const std::uint64_t pixelCount = std::uint64_t(Width) * Height;
+  return pixelCount * (RunLength ? 1 + PixelBytes : PixelBytes);
+}
+
+TgaHeaderRead ReadTgaHeader(std::span<const std::uint8_t> header)
+{
+  TgaHeaderRead read;
+  if (header.size() < kTgaHeaderBytes) {
+    read.Refusal = TgaRefusal::ShortHeader;
+    return read;
+  }
+  const std::uint8_t idLength = header[0];
+  const std::uint8_t colourMapType = header[1];
+  const std::uint8_t imageType = header[2];
+  const std::uint8_t depth = header[16];
+  if (imageType != kUncompressed && imageType != kRunLength)
+    read.Refusal = TgaRefusal::ImageType;
+  else if (colourMapType != 0)
+    read.Refusal = TgaRefusal::ColourMap;
+  else if (depth != 24 && depth != 32)
+    read.Refusal = TgaRefusal::Depth;
+  if (read.Refusal != TgaRefusal::None)
+    return read;
+  TgaLayout& layout = read.Layout;
+  layout.RunLength = imageType == kRunLength;
+  layout.Width = wordAt(header, 12);
+  layout.Height = wordAt(header, 14);
+  layout.PixelBytes = depth / 8u;
+  layout.DataStart = kTgaHeaderBytes + idLength;
+  return read;
+}
+
+TgaRefusal CheckTgaSize(const TgaLayout& layout, std::uint64_t sourceBytes)
+{
+  if (sourceBytes < layout.DataStart)
+    return TgaRefusal::ShortImageId;
+  // A header that claims a huge image over a few bytes is refused here,
+  // before anything is made for it.
+  if (sourceBytes - layout.DataStart < layout.LeastDataBytes())
+    return TgaRefusal::ShortPixelData;
+  return TgaRefusal::None;
+}
+
+TgaDecoded DecodeTgaPixels(const TgaLayout& layout, std::span<const std::uint8_t> data)
+{
+  if (data.size() < layout.LeastDataBytes())
     return refused(TgaRefusal::ShortPixelData);
 
   TgaDecoded decoded;
   DecodedImage& image = decoded.Image;
-  image.Width = width;
-  image.Height = height;
+  const std::size_t pixelBytes = layout.PixelBytes;
+  image.Width = layout.Width;
+  image.Height = layout.Height;
   image.Format = pixelBytes == 4 ? kFormatRGBA : kFormatRGB;
-  const std::size_t rowBytes = PixelRowBytes(width, image.Format);
+  const std::size_t rowBytes = PixelRowBytes(image.Width, image.Format);
   image.MakePixels();
 
-  if (imageType == kUncompressed) {
+  if (!layout.RunLength) {
     // Whole rows at a time; stored rows have no padding, buffer rows may.
-    const std::size_t storedRowBytes = std::size_t(width) * pixelBytes;
-    for (std::size_t row = 0; row < height; ++row) {
+    const std::size_t storedRowBytes = std::size_t(image.Width) * pixelBytes;
+    for (std::size_t row = 0; row < image.Height; ++row) {
       const std::uint8_t* stored = data.data() + row * storedRowBytes;
       std::uint8_t* out = image.Pixels.data() + row * rowBytes;
       if (pixelBytes == 4)
-        SwapRedBlue32(stored, out, width);
+        SwapRedBlue32(stored, out, image.Width);
       else
-        SwapRedBlue24(stored, out, width);
+        SwapRedBlue24(stored, out, image.Width);
     }
     return decoded;
   }
 
+  const std::uint64_t pixelCount = std::uint64_t(image.Width) * image.Height;
   PixelWriter writer(image, pixelBytes);
   std::size_t in = 0;
   std::uint64_t written = 0;
@@ -125,4 +152,15 @@ TgaDecoded DecodeTga(std::span<const std::uint8_t> bytes)
     written += count;
   }
   return decoded;
+}
+
+TgaDecoded DecodeTga(std::span<const std::uint8_t> bytes)
+{
+  const TgaHeaderRead header = ReadTgaHeader(bytes);
+  if (header.Refusal != TgaRefusal::None)
+    return refused(header.Refusal);
+  if (const TgaRefusal tooShort = CheckTgaSize(header.Layout, bytes.size());
+      tooShort != TgaRefusal::None)
+    return refused(tooShort);
+  return DecodeTgaPixels(header.Layout, bytes.subspan(std::size_t(header.Layout.DataStart)));
 }

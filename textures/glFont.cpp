@@ -6,8 +6,6 @@
 
 #include <epoxy/gl.h>
 
-#include <cerrno>
-
 namespace {
 
 constexpr int kCodes = 256;
@@ -19,22 +17,19 @@ constexpr std::uint8_t kFullCell = 16;
 constexpr std::array<unsigned char, 7> kCellCharacters = {214, 196, 220, 246, 228, 252, 223};
 constexpr std::array<unsigned char, 7> kCellWidthOf = {'O', 'A', 'U', 'o', 'a', 'u', 223};
 
+// Exactly 256 bytes are read, however long the file is.
 std::array<std::uint8_t, 256> readWidths()
 {
-  const std::string fileName = "font.fnt";
   std::array<std::uint8_t, 256> widths;
-  if (!FileExists(fileName)) {
+  const TReadFile file("font.fnt");
+  if (file.State() == TReadFile::Opening::Missing) {
     widths.fill(kFullCell);
     return widths;
   }
-  int errorCode = 0;
-  const auto bytes = ReadFileBytes(fileName, &errorCode);
-  if (!bytes)
-    throw EInOutError(errorCode != 0 ? errorCode : EIO);
-  if (bytes->size() < widths.size())
-    throw EInOutError(EInOutError::kEndOfFile);
-  for (std::size_t code = 0; code < widths.size(); ++code)
-    widths[code] = (*bytes)[code];
+  if (file.State() == TReadFile::Opening::Unopenable)
+    throw EInOutError(file.Error());
+  if (const int error = file.ReadExactly(0, widths); error != 0)
+    throw EInOutError(error);
   for (std::size_t cell = 0; cell < kCellWidthOf.size(); ++cell)
     widths[cell] = widths[kCellWidthOf[cell]];
   return widths;

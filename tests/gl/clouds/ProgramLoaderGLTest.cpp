@@ -3,9 +3,15 @@
 
 #include "clouds/Extensions.h"
 #include "clouds/ProgramLoader.h"
+#include "platform/EglContext.h"
+#include "tests/fixtures/ChildProcess.h"
+#include "tests/fixtures/HostileFiles.h"
 
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -139,4 +145,94 @@ TEST_F(ProgramLoaderGL, ExtensionsOfTheRealDriver)
   EXPECT_TRUE(ExtensionSupported("GL_ARB_fragment_Program"));
   EXPECT_FALSE(ExtensionSupported("GL_ARB_vertex"));
   EXPECT_FALSE(ExtensionSupported("GL_NUBIVENT_no_such_extension"));
+}
+
+// Program files that are no plain file, or far larger than any program. Each
+// row runs in a child process with a context of its own and a deadline, so a
+// loader that blocks or reads without end fails its row instead of holding
+// the test.
+TEST(ProgramLoaderHostileFiles, AnswerAtOnceAndReadNoMoreThanTheLimit)
+{
+  using fixtures::Hostile;
+  constexpr unsigned kDeadlineSeconds = 20;
+  // The child's whole resident size, the driver included: about 65 MiB, and
+  // 130 MiB with a program of 16 MiB (300 MiB under the sanitizers). 10 MB of
+  // line ends once took 600 MiB, a sparse file of 2 GiB more than that.
+  constexpr long kPeakKiB = 512L << 10;
+  constexpr std::uint64_t kAddressSpaceCap = std::uint64_t(8) << 30;
+  const std::string fileName = "shader/vp.txt";
+  const std::string cannotOpen = "raised: Cannot open file shader/vp.txt";
+  const std::string tooLong = "raised: shader/vp.txt->program text longer than 16 MiB";
+  // A comment line makes a program of any length.
+  const auto padded = [&](std::size_t size) {
+    const std::string head = "!!ARBvp1.0\n#";
+    const std::string tail = "\nMOV result.position, vertex.position;\nEND\n";
+    return head + std::string(size - head.size() - tail.size(), 'x') + tail;
+  };
+
+  // The texts are made one row at a time and gone before the child starts,
+  // so that its peak is its own.
+  struct Row {
+    std::string name;
+    std::optional<Hostile> kind;     // none: a plain file of the text
+    std::function<std::string()> text; // the file, or the sparse file's first bytes
+    std::string outcome;
+  };
+  const auto pass = [&] { return kVertexPass; };
+  std::vector<Row> rows;
+  // An unreadable file is one that cannot be opened, as far as programs go.
+  for (const fixtures::HostileKind& kind : fixtures::HostileKinds())
+    rows.push_back({kind.name, kind.kind, pass,
+                    kind.kind == Hostile::Sparse2GiB ? "loaded" : cannotOpen});
+  rows.push_back({"2 GiB of zeros", Hostile::Sparse2GiB, [] { return std::string(); },
+                  "driver refused"});
+  rows.push_back({"10 MB of line ends", std::nullopt,
+                  [] { return std::string(10'000'000, '\n'); }, "driver refused"});
+  rows.push_back({"exactly 16 MiB", std::nullopt, [&] { return padded(kLongestProgramText); },
+                  "loaded"});
+  rows.push_back({"16 MiB and one byte", std::nullopt,
+                  [&] { return padded(kLongestProgramText + 1); }, tooLong});
+  rows.push_back({"16 MiB of text, then a zero byte and more", std::nullopt,
+                  [&] { return padded(kLongestProgramText).append(1, '\0').append(100, 'x'); },
+                  "loaded"});
+
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScratchFolder folder;
+    const std::filesystem::path path = folder.Path() / fileName;
+    {
+      const std::string text = row.text();
+      if (row.kind) {
+        fixtures::MakeHostile(*row.kind, path, std::vector<std::uint8_t>(text.begin(), text.end()));
+      } else {
+        std::filesystem::create_directories(path.parent_path());
+        folder.Write(fileName, text);
+      }
+    }
+
+    const fixtures::ChildRun run = fixtures::RunForked(
+        [&]() -> std::string {
+          const CurrentDirectory inside(folder.Path());
+          const EglContext context;
+          if (!context.Valid())
+            return "no context: " + context.Failure();
+          try {
+            std::uint32_t program = LoadProgram(GL_VERTEX_PROGRAM_ARB, fileName);
+            ReleaseProgram(program);
+            return "loaded";
+          } catch (const std::runtime_error& error) {
+            const std::string message = error.what();
+            if (message != tooLong.substr(8) && message.rfind(fileName + "->", 0) == 0)
+              return "driver refused";
+            return "raised: " + message;
+          }
+        },
+        kDeadlineSeconds, kAddressSpaceCap);
+    if (run.Output.rfind("no context", 0) == 0)
+      GTEST_SKIP() << run.Output;
+    EXPECT_FALSE(run.TimedOut()) << "still reading after " << kDeadlineSeconds << " s";
+    EXPECT_TRUE(run.Exited) << "ended by signal " << run.Signal;
+    EXPECT_EQ(run.Output, row.outcome);
+    EXPECT_LT(run.PeakKiB, kPeakKiB);
+  }
 }

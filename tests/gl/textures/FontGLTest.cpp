@@ -1,9 +1,8 @@
 #include "tests/gl/GLContext.h"
 
 #include "platform/Errors.h"
+#include "tests/fixtures/TextureTestSupport.h"
 #include "textures/glFont.h"
-
-#include <sys/stat.h>
 
 #include <array>
 #include <cerrno>
@@ -19,6 +18,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using fixtures::MessageRecorder;
 
 fs::path dataFolder()
 {
@@ -197,18 +197,44 @@ TEST_F(FontGL, ShortWidthFileRaisesBeforeAnyListIsMade)
   }
 }
 
+// Reading the calling process's own memory at address 0, which nothing maps,
+// fails with EIO: a genuine read error that no permission lifts, for root
+// too, from a name that passes for a regular file.
 TEST_F(FontGL, UnreadableWidthFileRaisesItsError)
 {
   writeAll(folder / "font.tga", cellImage());
-  writeAll(folder / "font.fnt", widthFile(256, 8));
-  ASSERT_EQ(chmod("font.fnt", 0), 0);
-  if (std::ifstream("font.fnt").is_open())
-    GTEST_SKIP() << "this user reads files whatever their permissions say";
+  fs::create_symlink("/proc/self/mem", folder / "font.fnt");
+  const GLuint probe = glGenLists(1);
   try {
     TTexFont font("font.tga");
     ADD_FAILURE() << "no exception";
   } catch (const EInOutError& error) {
-    EXPECT_EQ(error.ErrorCode(), EACCES);
+    EXPECT_EQ(error.ErrorCode(), EIO);
+  }
+  EXPECT_EQ(glGenLists(1), probe + 1) << "lists were made before the widths were read";
+}
+
+// An image file shorter than its header is no message of the TGA reader but
+// an input/output error, which leaves the constructor: no font.
+TEST_F(FontGL, ImageShorterThanItsHeaderRaisesAndMakesNoFont)
+{
+  writeAll(folder / "font.fnt", widthFile(256, 8));
+  const std::vector<std::uint8_t> image = cellImage();
+  for (std::size_t size : {std::size_t(0), std::size_t(10), std::size_t(17)}) {
+    SCOPED_TRACE(std::to_string(size) + " bytes");
+    writeAll(folder / "font.tga",
+             std::vector<std::uint8_t>(image.begin(), image.begin() + std::ptrdiff_t(size)));
+    MessageRecorder messages;
+    const GLuint probe = glGenLists(1);
+    try {
+      TTexFont font("font.tga");
+      ADD_FAILURE() << "a font was made";
+    } catch (const EInOutError& error) {
+      EXPECT_EQ(error.ErrorCode(), EInOutError::kEndOfFile);
+      EXPECT_STREQ(error.what(), "Read beyond end of file");
+    }
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(glGenLists(1), probe + 1);
   }
 }
 

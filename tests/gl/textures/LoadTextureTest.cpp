@@ -177,8 +177,15 @@ TEST_F(LoadTextureTest, EmptyImagesSucceedWithANameAndNoImage)
     Reader reader;
     Bytes file;
   };
+  // A bitmap's sides are the low 16 bits of its fields.
+  BmpHeader flatBmp;
+  flatBmp.width = 4;
+  BmpHeader tallBmp = flatBmp;
+  tallBmp.height = 65536;
   const Case cases[] = {{"empty.jpg", LoadJPGTexture, {}},
-                        {"flat.tga", LoadTGATexture, TgaFile(flat, {})}};
+                        {"flat.tga", LoadTGATexture, TgaFile(flat, {})},
+                        {"flat.bmp", LoadBMPTexture, BmpFile(flatBmp, {}, {})},
+                        {"height 65536.bmp", LoadBMPTexture, BmpFile(tallBmp, {}, {})}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MessageRecorder messages;
@@ -223,6 +230,65 @@ TEST_F(LoadTextureTest, ReadsEachKindFromTheProgramsResources)
       EXPECT_EQ(Image(GL_TEXTURE_2D, format), c.exact);
     }
     glDeleteTextures(1, &texture);
+  }
+  texture = kUntouched;
+}
+
+// Only the low 16 bits of a bitmap's width count: 65536 + 4 is 4 wide, and
+// 65536 is 0 wide, which CreateTexture binds with no image, as GLU makes none.
+TEST_F(LoadTextureTest, BmpWidthIsTheLow16BitsOfItsField)
+{
+  const std::vector<Rgba> pixels = Pattern(4, 2);
+  BmpHeader wide;
+  wide.width = 65536 + 4;
+  wide.height = 2;
+  BmpHeader none = wide;
+  none.width = 65536;
+  ASSERT_TRUE(Load(folder.Write("wide.bmp", BmpFile(wide, {}, BmpRows(4, pixels)))));
+  EXPECT_EQ(LevelValue(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH), 4);
+  EXPECT_EQ(Image(GL_TEXTURE_2D, GL_RGB), Buffer(4, pixels, false));
+  glDeleteTextures(1, &texture);
+
+  texture = kUntouched;
+  ASSERT_TRUE(Load(folder.Write("none.bmp", BmpFile(none, {}, BmpRows(4, pixels)))));
+  EXPECT_EQ(StateValue(GL_TEXTURE_BINDING_2D), GLint(texture));
+  EXPECT_EQ(LevelValue(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH), 0);
+}
+
+// A picture that no texture of this context could hold is refused with the
+// load message before it is decoded; one of the largest side still loads.
+TEST_F(LoadTextureTest, JpegLongerThanTheContextTakesIsRefused)
+{
+  const GLint largest = StateValue(GL_MAX_TEXTURE_SIZE);
+  if (largest >= 65535)
+    GTEST_SKIP() << "a JPEG cannot be larger than this driver takes";
+  const Bytes jpeg = JpegFile(8, 1, JpegKind::Grey, Bytes(8, 77));
+  struct Case {
+    const char* name;
+    int width, height;
+    bool loads;
+  };
+  const Case cases[] = {
+      {"largest side wide", largest, 1, true},
+      {"one wider", largest + 1, 1, false},
+      {"one higher", 1, largest + 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string fileName = folder.Write("side.jpg", WithFrameSize(jpeg, c.width, c.height));
+    MessageRecorder messages;
+    texture = kUntouched;
+    LoadTexture(fileName, texture, false, GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR, false);
+    if (c.loads) {
+      EXPECT_TRUE(messages.shown.empty());
+      ASSERT_NE(texture, kUntouched);
+      EXPECT_EQ(LevelValue(GL_TEXTURE_1D, 0, GL_TEXTURE_WIDTH), c.width);
+      glDeleteTextures(1, &texture);
+      continue;
+    }
+    EXPECT_EQ(texture, kUntouched);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "Couldn't load JPG - \"" + fileName + "\"");
   }
   texture = kUntouched;
 }

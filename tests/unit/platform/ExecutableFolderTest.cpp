@@ -64,9 +64,10 @@ TEST(ExecutableFolder, HoldsInFoldersWhoseNamesAreNotText)
     const fs::path copy = folder / "unit_platform";
     fs::copy_file("/proc/self/exe", copy);
     fs::permissions(copy, fs::perms::owner_all);
-    const fixtures::ChildRun run = fixtures::RunProgram(
-        {copy.string(), "--gtest_filter=ExecutableFolder.IsTheKernelsRecordOfThisProgramByteForByte"},
-        {"LANG=C", "LC_ALL=C"}, 60);
+    const std::string filter =
+        "--gtest_filter=ExecutableFolder.IsTheKernelsRecordOfThisProgramByteForByte";
+    const fixtures::ChildRun run =
+        fixtures::RunProgram({copy.string(), filter}, {"LANG=C", "LC_ALL=C"}, 60);
     EXPECT_TRUE(run.Exited) << "signal " << run.Signal;
     EXPECT_EQ(run.ExitCode, 0) << run.Output;
     EXPECT_NE(run.Output.find("[  PASSED  ] 1 test"), std::string::npos) << run.Output;

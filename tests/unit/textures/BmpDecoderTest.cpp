@@ -95,6 +95,48 @@ TEST(BmpDecoder, TakesPixelsRightAfterThePalette)
   }
 }
 
+// The texture's sides are the low 16 bits of the signed fields (of the
+// height's magnitude for top-down rows); a side of 0 is an empty image that
+// still decodes, as CreateTexture makes a name without an image for it.
+TEST(BmpDecoder, SidesAreTheLow16BitsOfTheFields)
+{
+  struct Case {
+    const char* name;
+    std::int32_t width, height;
+    int decodedWidth, decodedHeight;
+    bool turnedOver;
+  };
+  const Case cases[] = {
+      {"width 65536 + 4", 65536 + 4, 2, 4, 2, false},
+      {"width -65532: bits FFFF0004", -65532, 2, 4, 2, false},
+      {"height 65536 + 2", 4, 65536 + 2, 4, 2, false},
+      {"height -(65536 + 2), top-down", 4, -(65536 + 2), 4, 2, true},
+      {"width 0", 0, 2, 0, 2, false},
+      {"width 65536", 65536, 2, 0, 2, false},
+      {"height 0", 4, 0, 4, 0, false},
+      {"height 65536", 4, 65536, 4, 0, false},
+      {"height -65536", 4, -65536, 4, 0, true},
+      {"most negative height", 4, INT_MIN, 4, 0, true},
+  };
+  const std::vector<Rgba> fourByTwo = Pattern(4, 2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The rows of a 4 x 2 image and nothing more: whatever the sides come to,
+    // no more than these may be read.
+    const BmpDecoded decoded =
+        DecodeBmp(BmpFile(headerOf(c.width, c.height), {}, BmpRows(4, fourByTwo)));
+    ASSERT_EQ(decoded.Refusal, BmpRefusal::None);
+    EXPECT_EQ(decoded.Image.Width, c.decodedWidth);
+    EXPECT_EQ(decoded.Image.Height, c.decodedHeight);
+    if (c.decodedWidth == 0 || c.decodedHeight == 0) {
+      EXPECT_TRUE(decoded.Image.Pixels.empty());
+      continue;
+    }
+    EXPECT_EQ(decoded.Image.Pixels,
+              Buffer(4, c.turnedOver ? turnedOver(4, fourByTwo) : fourByTwo, false));
+  }
+}
+
 TEST(BmpDecoder, RefusesEveryHeaderCutShort)
 {
   const Bytes file = BmpImage(4, 1, Pattern(4, 1));
@@ -133,15 +175,8 @@ TEST(BmpDecoder, RefusesHostileFiles)
        BmpRefusal::Unsupported},
       {"bit fields", with([](BmpHeader& h) { h.compression = 3; }), rows,
        BmpRefusal::Unsupported},
-      {"width 0", with([](BmpHeader& h) { h.width = 0; }), rows, BmpRefusal::ImageSize},
-      {"negative width", with([](BmpHeader& h) { h.width = -4; }), rows, BmpRefusal::ImageSize},
-      {"width 65536", with([](BmpHeader& h) { h.width = 65536; }), rows, BmpRefusal::ImageSize},
-      {"height 0", with([](BmpHeader& h) { h.height = 0; }), rows, BmpRefusal::ImageSize},
-      {"height 65536", with([](BmpHeader& h) { h.height = 65536; }), rows, BmpRefusal::ImageSize},
-      {"height -65536", with([](BmpHeader& h) { h.height = -65536; }), rows,
-       BmpRefusal::ImageSize},
-      {"most negative height", with([](BmpHeader& h) { h.height = INT_MIN; }), rows,
-       BmpRefusal::ImageSize},
+      {"negative width: low 16 bits 65532 wide", with([](BmpHeader& h) { h.width = -4; }), rows,
+       BmpRefusal::ShortPixelData},
       {"info header size past the end", with([](BmpHeader& h) { h.infoHeaderSize = 0xFFFFFFFF; }),
        rows, BmpRefusal::ShortHeader},
       {"palette cut short", with([](BmpHeader& h) { h.coloursUsed = 2; }), Bytes(4, 0),

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <span>
 #include <string>
 
 using namespace fixtures;
@@ -25,6 +27,60 @@ const Rgba kBlue{20, 60, 230};
       return ::testing::AssertionFailure()
              << "channel " << c << " is " << int(pixel[c]) << ", expected " << want[c];
   return ::testing::AssertionSuccess();
+}
+
+// Hands out file at most step bytes a call and counts what it handed out.
+struct ChunkedSource {
+  const Bytes& file;
+  std::size_t step;
+  std::size_t given = 0;
+
+  JpegByteSource Source()
+  {
+    return [this](std::span<std::uint8_t> into) {
+      const std::size_t count = std::min({into.size(), step, file.size() - given});
+      std::copy_n(file.begin() + std::ptrdiff_t(given), count, into.begin());
+      given += count;
+      return count;
+    };
+  }
+};
+
+// What one decoding came to, comparable between the two sources.
+struct Outcome {
+  bool raised = false;
+  JpegRefusal refusal = JpegRefusal::None;
+  int width = 0, height = 0;
+  Bytes pixels;
+
+  bool operator==(const Outcome&) const = default;
+};
+
+template <typename Decode> Outcome outcomeOf(Decode decode)
+{
+  Outcome outcome;
+  try {
+    const JpegDecoded decoded = decode();
+    outcome.refusal = decoded.Refusal;
+    outcome.width = decoded.Image.Width;
+    outcome.height = decoded.Image.Height;
+    outcome.pixels.assign(decoded.Image.Pixels.begin(), decoded.Image.Pixels.end());
+  } catch (const EJPEG&) {
+    outcome.raised = true;
+  }
+  return outcome;
+}
+
+Outcome fromMemory(const Bytes& file, std::size_t length)
+{
+  return outcomeOf([&] { return DecodeJpeg({file.data(), length}); });
+}
+
+Outcome fromStream(const Bytes& file, std::size_t length, std::size_t step)
+{
+  const Bytes cut(file.begin(), file.begin() + std::ptrdiff_t(length));
+  ChunkedSource chunks{cut, step};
+  return outcomeOf([&] { return DecodeJpegStream(chunks.Source(), kLargestSideWithoutContext); });
 }
 
 } // namespace
@@ -122,6 +178,8 @@ TEST(JpegDecoder, SurvivesBeingCutAtEveryByte)
     ASSERT_GT(scan.size, 0u);
     for (std::size_t length = 1; length < file.size(); ++length) {
       SCOPED_TRACE(length);
+      // libjpeg's source over memory and ours end a cut stream alike.
+      EXPECT_TRUE(fromStream(file, length, 7) == fromMemory(file, length));
       try {
         const JpegDecoded decoded = DecodeJpeg({file.data(), length});
         if (length <= scan.offset) {
@@ -156,5 +214,86 @@ TEST(JpegDecoder, RaisesAFatalErrorMetWhileDecoding)
     FAIL() << "no error was raised";
   } catch (const EJPEG& error) {
     EXPECT_STRNE(error.what(), "");
+  }
+}
+
+// The picture's sides are checked against the caller's limit as soon as the
+// header is read; the stream handed out no data for a refused picture beyond
+// its header.
+TEST(JpegDecoder, RefusesASideLongerThanTheCallerTakes)
+{
+  const Bytes grey = JpegFile(8, 1, JpegKind::Grey, Bytes(8, 77));
+  struct Case {
+    const char* name;
+    Bytes file;
+    std::uint32_t largestSide;
+    JpegRefusal refusal;
+  };
+  const Case cases[] = {
+      {"9 x 3 within 9", JpegFile(9, 3, JpegKind::Grey, Bytes(27, 50)), 9, JpegRefusal::None},
+      {"9 x 3 beyond 8", JpegFile(9, 3, JpegKind::Grey, Bytes(27, 50)), 8, JpegRefusal::TooLarge},
+      {"3 x 9 beyond 8", JpegFile(3, 9, JpegKind::Grey, Bytes(27, 50)), 8, JpegRefusal::TooLarge},
+      // Kept small should the limit fail: the allocator-watching test of large
+      // images has the claim of 65500 x 65500.
+      {"65500 x 8 claimed, beyond 16384", WithFrameSize(grey, 65500, 8), 16384,
+       JpegRefusal::TooLarge},
+      {"16385 x 1 claimed, beyond 16384", WithFrameSize(grey, 16385, 1), 16384,
+       JpegRefusal::TooLarge},
+      {"16384 x 1 claimed, within 16384", WithFrameSize(grey, 16384, 1), 16384, JpegRefusal::None},
+      // libjpeg's own limit, still within the buffer's 16-bit sides.
+      {"65500 x 1 claimed, no limit", WithFrameSize(grey, 65500, 1), 0xFFFFFFFF,
+       JpegRefusal::None},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const JpegDecoded fromBytes = DecodeJpeg(c.file, c.largestSide);
+    ChunkedSource chunks{c.file, 16};
+    const JpegDecoded streamed = DecodeJpegStream(chunks.Source(), c.largestSide);
+    for (const JpegDecoded* decoded : {&fromBytes, &streamed}) {
+      EXPECT_EQ(decoded->Refusal, c.refusal);
+      EXPECT_EQ(decoded->Image.Pixels.empty(), c.refusal != JpegRefusal::None);
+    }
+    if (c.refusal != JpegRefusal::None) {
+      const JpegSegment scan = FindJpegSegment(c.file, 0xDA);
+      EXPECT_LE(chunks.given, scan.offset + scan.size + 16) << "read on into the picture";
+    }
+  }
+  // Without a limit of its own the caller gets the one for no context.
+  EXPECT_EQ(DecodeJpeg(WithFrameSize(grey, 16385, 1)).Refusal, JpegRefusal::TooLarge);
+}
+
+TEST(JpegDecoder, StreamDecodesAsMemoryDoesAndStopsAtThePicturesEnd)
+{
+  const Bytes colour = JpegFile(16, 8, JpegKind::Colour, TwoBands(16, 8, kRed, kBlue));
+  const Bytes progressive =
+      JpegFile(16, 8, JpegKind::Colour, TwoBands(16, 8, kRed, kBlue), {.progressive = true});
+  const Bytes grey = JpegFile(5, 3, JpegKind::Grey, Bytes(15, 99));
+  struct Case {
+    const char* name;
+    Bytes file;
+  };
+  const Case cases[] = {
+      {"baseline colour", colour},
+      {"progressive", progressive},
+      {"grey", grey},
+      {"trailing bytes after the picture", joined({colour, Bytes(1 << 20, 0xAA)})},
+      {"empty", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome expected = fromMemory(c.file, c.file.size());
+    const std::size_t whole = c.file.size() + 1;
+    for (std::size_t step : {std::size_t(1), std::size_t(5), std::size_t(4096), whole}) {
+      SCOPED_TRACE("steps of " + std::to_string(step));
+      ChunkedSource chunks{c.file, step};
+      const Outcome streamed =
+          outcomeOf([&] { return DecodeJpegStream(chunks.Source(), kLargestSideWithoutContext); });
+      EXPECT_TRUE(streamed == expected);
+      // libjpeg asks for no byte after the end of image marker.
+      const std::size_t picture = std::min(c.file.size(), colour.size());
+      if (c.file.size() > colour.size()) {
+        EXPECT_LT(chunks.given, picture + step);
+      }
+    }
   }
 }

@@ -2,6 +2,7 @@
 // readers must refuse it before they make its buffer; this file watches the
 // largest single allocation to show they do.
 #include "textures/BmpDecoder.h"
+#include "textures/JpegDecoder.h"
 #include "textures/TgaDecoder.h"
 
 #include "tests/fixtures/ImageFixtures.h"
@@ -10,6 +11,9 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <algorithm>
+#include <functional>
+#include <span>
 #include <new>
 
 namespace {
@@ -51,7 +55,7 @@ TEST(LargeImages, AreRefusedBeforeTheirBufferIsMade)
   struct Case {
     const char* name;
     Bytes file;
-    bool tga;
+    std::function<bool(const Bytes&)> refused;
   };
   auto tga = [](int imageType, int depth, const Bytes& data) {
     TgaHeader header;
@@ -68,19 +72,42 @@ TEST(LargeImages, AreRefusedBeforeTheirBufferIsMade)
     header.imageSize = imageSize;
     return BmpFile(header, {}, Bytes(dataBytes, 0x11));
   };
+  const auto tgaShort = [](const Bytes& file) {
+    return DecodeTga(file).Refusal == TgaRefusal::ShortPixelData;
+  };
+  const auto bmpShort = [](const Bytes& file) {
+    return DecodeBmp(file).Refusal == BmpRefusal::ShortPixelData;
+  };
+  const auto jpegTooLarge = [](const Bytes& file) {
+    return DecodeJpeg(file).Refusal == JpegRefusal::TooLarge;
+  };
+  const auto jpegStreamTooLarge = [](const Bytes& file) {
+    std::size_t given = 0;
+    const JpegByteSource source = [&](std::span<std::uint8_t> into) {
+      const std::size_t count = std::min(into.size(), file.size() - given);
+      std::copy_n(file.begin() + std::ptrdiff_t(given), count, into.begin());
+      given += count;
+      return count;
+    };
+    return DecodeJpegStream(source, kLargestSideWithoutContext).Refusal == JpegRefusal::TooLarge;
+  };
+  const Bytes claimed =
+      WithFrameSize(JpegFile(8, 8, JpegKind::Grey, Bytes(64, 100)), 65500, 65500);
   const Case cases[] = {
-      {"TGA 65535 x 65535 x 32, 1000 bytes", tga(2, 32, Bytes(1000, 1)), true},
-      {"TGA 65535 x 65535 x 24 packed, one run", tga(10, 24, TgaRun(128, {1, 2, 3}, 24)), true},
-      {"TGA packed, 1 MB of runs", tga(10, 32, Bytes(1 << 20, 0xFF)), true},
-      {"BMP 65535 x 65535, no data", bmp(65535, 0, 0), false},
-      {"BMP 65535 x -65535, image size 100", bmp(-65535, 100, 100), false},
+      {"TGA 65535 x 65535 x 32, 1000 bytes", tga(2, 32, Bytes(1000, 1)), tgaShort},
+      {"TGA 65535 x 65535 x 24 packed, one run", tga(10, 24, TgaRun(128, {1, 2, 3}, 24)), tgaShort},
+      {"TGA packed, 1 MB of runs", tga(10, 32, Bytes(1 << 20, 0xFF)), tgaShort},
+      {"BMP 65535 x 65535, no data", bmp(65535, 0, 0), bmpShort},
+      {"BMP 65535 x -65535, image size 100", bmp(-65535, 100, 100), bmpShort},
+      // libjpeg would fill in all the missing picture as grey.
+      {"JPEG claiming 65500 x 65500 in 1 KB", claimed, jpegTooLarge},
+      {"the same through a stream", claimed, jpegStreamTooLarge},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     largestRequest = 0;
     bool refused = false;
-    EXPECT_NO_THROW(refused = c.tga ? DecodeTga(c.file).Refusal == TgaRefusal::ShortPixelData
-                                    : DecodeBmp(c.file).Refusal == BmpRefusal::ShortPixelData);
+    EXPECT_NO_THROW(refused = c.refused(c.file));
     EXPECT_TRUE(refused);
     EXPECT_LT(largestRequest.load(), std::size_t(1) << 20);
   }

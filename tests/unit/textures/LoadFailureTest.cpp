@@ -1,11 +1,14 @@
+#include "platform/Errors.h"
 #include "textures/JpegDecoder.h"
 #include "textures/Textures.h"
 
+#include "tests/fixtures/HostileFiles.h"
 #include "tests/fixtures/ImageFixtures.h"
 #include "tests/fixtures/TextureTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 using namespace fixtures;
@@ -75,8 +78,6 @@ TEST(LoadFailures, ShowTheirMessageAndLeaveTextureAlone)
   const std::string mapType2 = file("map2.tga", TgaFile(tgaHeader(2, 1, 24), Bytes(12, 0)));
   const std::string sixteen = file("sixteen.tga", TgaFile(tgaHeader(2, 0, 16), Bytes(8, 0)));
   const std::string cutPixels = file("cut.tga", Bytes(tga.begin(), tga.end() - 1));
-  const std::string cutHeader = file("header.tga", Bytes(tga.begin(), tga.begin() + 10));
-  const std::string emptyTga = file("empty.tga", {});
   Bytes shortId = TgaHeaderBytes(tgaHeader(2, 0, 24));
   shortId[0] = 20;
   const std::string cutId = file("id.tga", shortId);
@@ -88,7 +89,6 @@ TEST(LoadFailures, ShowTheirMessageAndLeaveTextureAlone)
   const std::string bmpSmall = file("small.bmp", BmpFile(tooSmall, {}, bmpRows));
   const std::string bmp8 = file("eight.bmp", BmpFile(bmpHeader(8, 0, 2), {}, bmpRows));
   const std::string bmpRle = file("rle.bmp", BmpFile(bmpHeader(24, 1, 2), {}, bmpRows));
-  const std::string bmpFlat = file("flat.bmp", BmpFile(bmpHeader(24, 0, 0), {}, bmpRows));
   const std::string missingJpg = folder.Path("missing.jpg");
   const std::string textJpg = file("text.jpg", Bytes{'h', 'e', 'l', 'l', 'o'});
   const std::string cmykJpg = file("cmyk.jpg", JpegFile(8, 8, JpegKind::Cmyk, Bytes(256, 7)));
@@ -112,10 +112,6 @@ TEST(LoadFailures, ShowTheirMessageAndLeaveTextureAlone)
        "TGA File Error"},
       {"TGA pixels cut short", LoadTGATexture, cutPixels, false,
        "Couldn't read file " + quoted(cutPixels) + ".", "TGA File Error"},
-      {"TGA header cut short", LoadTGATexture, cutHeader, false,
-       "Couldn't read file " + quoted(cutHeader) + ".", "TGA File Error"},
-      {"TGA empty file", LoadTGATexture, emptyTga, false,
-       "Couldn't read file " + quoted(emptyTga) + ".", "TGA File Error"},
       {"TGA image ID cut short", LoadTGATexture, cutId, false,
        "Couldn't read file " + quoted(cutId) + ".", "TGA File Error"},
       {"TGA packets end early", LoadTGATexture, packetsEnd, false,
@@ -141,8 +137,6 @@ TEST(LoadFailures, ShowTheirMessageAndLeaveTextureAlone)
        "BMP Unit"},
       {"BMP 8 bit", LoadBMPTexture, bmp8, false, onlyUncompressed, "BMP Unit"},
       {"BMP compressed", LoadBMPTexture, bmpRle, false, onlyUncompressed, "BMP Unit"},
-      {"BMP height 0", LoadBMPTexture, bmpFlat, false,
-       "Error reading bitmap: width and height must be 1 to 65535", "BMP Unit"},
       {"BMP resource missing", LoadBMPTexture, "nothere.bmp", true,
        "File not found in resource - nothere.bmp", "BMP Texture"},
       {"BMP resource name without a dot", LoadBMPTexture, "font", true,
@@ -178,10 +172,14 @@ TEST(LoadFailures, ShowTheirMessageAndLeaveTextureAlone)
   }
 }
 
-// The extension picks the reader; a missing file shows which one ran.
+// The extension picks the reader; a missing file shows which one ran. The
+// names are handed over as they are, relative to the current directory, so
+// that the short ones are short: ".tga" has four characters and reaches the
+// TGA reader, "tga" and "" have fewer and never match.
 TEST(LoadTexture, PicksTheReaderByTheLastFourCharacters)
 {
   ScratchFolder folder;
+  const CurrentDirectory inside(folder.Path(""));
   struct Case {
     const char* name;
     const char* caption; // nullptr: no reader runs and nothing is shown
@@ -192,13 +190,13 @@ TEST(LoadTexture, PicksTheReaderByTheLastFourCharacters)
       {"paint.bmp", "BMP Unit"},   {"paint.BmP", "BMP Unit"},     {"font.tga.bak", nullptr},
       {"font.jpeg", nullptr},      {"font", nullptr},             {"tga", nullptr},
       {"font.tgab", nullptr},      {"fonttga", nullptr},          {"", nullptr},
+      {"a.t", nullptr},            {"bmp", nullptr},              {"jpg", nullptr},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(std::string("\"") + c.name + "\"");
     MessageRecorder messages;
-    const std::string fileName = folder.Path(c.name);
     std::uint32_t texture = kUntouched;
-    LoadTexture(fileName, texture, false, kMag, kMin, false);
+    LoadTexture(c.name, texture, false, kMag, kMin, false);
     EXPECT_EQ(texture, kUntouched);
     if (!c.caption) {
       EXPECT_TRUE(messages.shown.empty());
@@ -206,7 +204,51 @@ TEST(LoadTexture, PicksTheReaderByTheLastFourCharacters)
     }
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].caption, c.caption);
-    EXPECT_NE(messages.shown[0].text.find(fileName), std::string::npos);
+    EXPECT_NE(messages.shown[0].text.find(c.name), std::string::npos);
+  }
+}
+
+// A TGA file that is there but cannot be opened or read, or that is shorter
+// than its header, shows nothing: the input/output error passes through
+// LoadTexture to its caller.
+TEST(LoadTexture, RaisesTheInputOutputErrorOfATgaFile)
+{
+  ScratchFolder folder;
+  const Bytes tga = TgaImage(2, 2, 24, Pattern(2, 2));
+  struct Case {
+    const char* name;
+    std::string fileName;
+    int errorCode;
+    const char* message;
+  };
+  // Reading the calling process's own memory at address 0, which nothing maps,
+  // fails with EIO: a read error no permission lifts, for root too.
+  const std::string unreadable = folder.Path("unreadable.tga");
+  std::filesystem::create_symlink("/proc/self/mem", unreadable);
+  const Case cases[] = {
+      {"header cut short", folder.Write("header.tga", Bytes(tga.begin(), tga.begin() + 10)),
+       EInOutError::kEndOfFile, "Read beyond end of file"},
+      {"header one byte short", folder.Write("seventeen.tga", Bytes(tga.begin(), tga.begin() + 17)),
+       EInOutError::kEndOfFile, "Read beyond end of file"},
+      {"empty file", folder.Write("empty.tga", {}), EInOutError::kEndOfFile,
+       "Read beyond end of file"},
+      {"header unreadable", unreadable, EIO, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MessageRecorder messages;
+    std::uint32_t texture = kUntouched;
+    try {
+      LoadTexture(c.fileName, texture, false, kMag, kMin, false);
+      ADD_FAILURE() << "nothing raised";
+    } catch (const EInOutError& error) {
+      EXPECT_EQ(error.ErrorCode(), c.errorCode);
+      if (c.message) {
+        EXPECT_STREQ(error.what(), c.message);
+      }
+    }
+    EXPECT_EQ(texture, kUntouched);
+    EXPECT_TRUE(messages.shown.empty());
   }
 }
 

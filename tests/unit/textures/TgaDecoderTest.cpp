@@ -177,3 +177,70 @@ TEST(TgaDecoder, RefusesHostileFiles)
     EXPECT_TRUE(decoded.Image.Pixels.empty());
   }
 }
+
+// How much a file reader takes: never less than the least pixel data, never
+// more than the most any packing of width x height pixels can use.
+TEST(TgaDecoder, HeaderBoundsThePixelData)
+{
+  struct Case {
+    const char* name;
+    TgaHeader header;
+    std::uint64_t least, most;
+  };
+  TgaHeader withId = TgaHeaderOf(3, 2, 24);
+  withId.idLength = 7;
+  const Case cases[] = {
+      {"1 x 1 x 24", TgaHeaderOf(1, 1, 24), 3, 3},
+      {"3 x 2 x 24 with an image ID of 7", withId, 18, 18},
+      {"1 x 1 x 24 packed: one header byte, one pixel", TgaHeaderOf(1, 1, 24, 10), 4, 4},
+      {"3 x 2 x 32 packed", TgaHeaderOf(3, 2, 32, 10), 5, 30},
+      {"129 x 1 x 24 packed: two packets at least", TgaHeaderOf(129, 1, 24, 10), 8, 516},
+      // 65535 x 65535 = 4294836225 pixels, 33553409 packets of 128 at least.
+      {"65535 x 65535 x 32 packed", TgaHeaderOf(65535, 65535, 32, 10), 167767045,
+       21474181125},
+      {"65535 x 65535 x 32", TgaHeaderOf(65535, 65535, 32), 17179344900, 17179344900},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TgaHeaderRead read = ReadTgaHeader(TgaHeaderBytes(c.header));
+    ASSERT_EQ(read.Refusal, TgaRefusal::None);
+    const TgaLayout& layout = read.Layout;
+    EXPECT_EQ(layout.DataStart, 18u + c.header.idLength);
+    EXPECT_EQ(layout.LeastDataBytes(), c.least);
+    EXPECT_EQ(layout.MostDataBytes(), c.most);
+    EXPECT_EQ(CheckTgaSize(layout, layout.DataStart - 1), TgaRefusal::ShortImageId);
+    EXPECT_EQ(CheckTgaSize(layout, layout.DataStart + c.least - 1), TgaRefusal::ShortPixelData);
+    EXPECT_EQ(CheckTgaSize(layout, layout.DataStart + c.least), TgaRefusal::None);
+  }
+}
+
+// The packings at either bound decode from exactly the bytes the bound gives.
+TEST(TgaDecoder, LeastAndMostPackingsDecodeWithinTheirBounds)
+{
+  const Rgba kGrey{90, 90, 90, 255};
+  const TgaLayout layout = ReadTgaHeader(TgaHeaderBytes(TgaHeaderOf(3, 2, 24, 10))).Layout;
+  Bytes literals, runs;
+  for (int i = 0; i < 6; ++i) {
+    literals = joined({literals, TgaLiteral({kRed}, 24)});
+    runs = joined({runs, TgaRun(1, kTeal, 24)});
+  }
+  struct Case {
+    const char* name;
+    Bytes data;
+    std::vector<Rgba> pixels;
+  };
+  const Case cases[] = {
+      {"one literal packet a pixel", literals, std::vector<Rgba>(6, kRed)},
+      {"one run packet a pixel", runs, std::vector<Rgba>(6, kTeal)},
+      {"one run for all", TgaRun(6, kGrey, 24), std::vector<Rgba>(6, kGrey)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_LE(c.data.size(), layout.MostDataBytes());
+    const TgaDecoded decoded = DecodeTgaPixels(layout, c.data);
+    ASSERT_EQ(decoded.Refusal, TgaRefusal::None);
+    EXPECT_EQ(decoded.Image.Pixels, Buffer(3, c.pixels, false));
+    const Bytes cut(c.data.begin(), c.data.end() - 1);
+    EXPECT_EQ(DecodeTgaPixels(layout, cut).Refusal, TgaRefusal::ShortPixelData);
+  }
+}
