@@ -11,18 +11,18 @@
 //   --data DIR       the folder with font.tga, font.fnt and shader/
 //   --default-heap   leave glibc's heap as it is instead of padding it as the
 //                    program does
-//   --immediate-sky  send the sky mesh's glBegin/glEnd calls every frame
-//                    instead of replaying them from a display list
 //
 // Reports "frames N", "seconds S" and "rss_kb N" on standard output.
 #include <epoxy/gl.h>
 #include <epoxy/glx.h>
 
-#include "bench/BareScene.h"
 #include "bench/BenchSupport.h"
 #include "platform/Clock.h"
+#include "shell/FormDescription.h"
 #include "shell/FrameHeap.h"
+#include "shell/Renderer.h"
 
+#include <clocale>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -194,12 +194,20 @@ int run(const Arguments& arguments)
   const FrozenClock frozen;
   TTimerSystem timer(dump.empty() ? static_cast<const IClock&>(steady) : frozen);
   GlxWindow window(width, height);
-  auto scene = std::make_unique<BareScene>(dataDir, timer, model, arguments.Flag("immediate-sky"));
-  const int clientHeight = height + strip;
+  auto scene = std::make_unique<Renderer>();
+  if (scene->Start(dataDir) != Renderer::StartResult::Ready)
+    throw std::runtime_error("the driver lacks the assembly-program extensions");
+  scene->ModelIndex = model;
+  // Without a toolkit nobody reads the locale from the environment.
+  std::setlocale(LC_NUMERIC, "");
+  // The image is the client's, its strip below the window's bottom edge.
+  const FrameArea area{width, height + strip, strip, -strip};
+  const FrameColors colors{FormDescription::kBackgroundStart, FormDescription::kColor1Start,
+                           FormDescription::kColor2Start};
 
   if (!dump.empty()) {
     for (int frame = 0; frame < 3; ++frame) {
-      scene->Draw(width, clientHeight, strip);
+      scene->Frame(area, colors, timer);
       window.Swap();
     }
     glFinish();
@@ -217,7 +225,7 @@ int run(const Arguments& arguments)
   std::int64_t drawing = 0, swapping = 0;
   while (true) {
     const std::int64_t frameStart = MonotonicNanoseconds();
-    scene->Draw(width, clientHeight, strip);
+    scene->Frame(area, colors, timer);
     const std::int64_t drawn = MonotonicNanoseconds();
     window.Swap();
     now = MonotonicNanoseconds();
@@ -238,6 +246,7 @@ int run(const Arguments& arguments)
   std::cout << "frames " << frames << "\nseconds " << double(now - countFrom) / 1e9
             << "\ndraw_ms " << double(drawing) / perFrame << "\nswap_ms "
             << double(swapping) / perFrame << "\nrss_kb " << ResidentKilobytes() << std::endl;
+  scene->Release();
   scene.reset();
   return 0;
 }

@@ -91,7 +91,7 @@ int main(int argc, char* argv[])
     std::cerr << "bench_form_frames: the form did not start\n";
     return 1;
   }
-  form.ModelIndex = std::uint16_t(arguments.Number("model", 0));
+  form.Scene.ModelIndex = std::uint16_t(arguments.Number("model", 0));
   form.show();
 
   int status = 0;
@@ -114,7 +114,8 @@ int main(int argc, char* argv[])
       if (clock.Frames() < 3)
         return false;
       QImage image = form.screen()->grabWindow(form.winId()).toImage();
-      image = image.copy(0, 0, form.GLArea()->width(), form.GLArea()->height());
+      const ClientLayout layout = form.Layout();
+      image = image.copy(0, 0, layout.Width, layout.VisibleHeight());
       if (!image.convertToFormat(QImage::Format_RGB888).save(QString::fromStdString(dump), "PPM"))
         status = 1;
       QCoreApplication::quit();

@@ -14,6 +14,7 @@
 //
 // With LP_NUM_THREADS set in the environment, every loop gets it.
 #include "bench/BenchSupport.h"
+#include "shell/FormDescription.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -25,11 +26,11 @@
 
 namespace {
 
-// The form's client area and the height of its two bottom panels (39 + 41):
-// the GL window shows the top 600 rows of the 680-row image.
-constexpr int kClientWidth = 800;
-constexpr int kClientHeight = 680;
-constexpr int kHiddenStrip = 80;
+// The form's client area and the strip of its two bottom panels, which
+// covers the bottom rows of the image.
+constexpr int kClientWidth = FormDescription::kClientWidth;
+constexpr int kClientHeight = FormDescription::kClientHeight;
+constexpr int kHiddenStrip = FormDescription::kPanel1Height + FormDescription::kBakPanelHeight;
 
 struct Loop {
   const char* name;
@@ -115,7 +116,6 @@ bool checkImages(const std::string& dir, const std::string& model, const std::st
   const std::string ours = dir + "/form-" + model + ".ppm";
   const std::string full = dir + "/bare-full-" + model + ".ppm";
   const std::string visible = dir + "/bare-visible-" + model + ".ppm";
-  const std::string immediate = dir + "/bare-immediate-" + model + ".ppm";
   const std::string size = std::to_string(kClientWidth) + "x";
   const ChildReport reports[] = {
       RunChild({benchDir + "/bench_form_frames", "--model", model, "--dump", ours}),
@@ -124,32 +124,25 @@ bool checkImages(const std::string& dir, const std::string& model, const std::st
       RunChild({benchDir + "/bench_bare_frames", "--model", model, "--size",
                 size + std::to_string(kClientHeight - kHiddenStrip), "--strip",
                 std::to_string(kHiddenStrip), "--dump", visible}),
-      RunChild({benchDir + "/bench_bare_frames", "--model", model, "--size",
-                size + std::to_string(kClientHeight - kHiddenStrip), "--strip",
-                std::to_string(kHiddenStrip), "--immediate-sky", "--dump", immediate}),
   };
   for (const ChildReport& report : reports) {
     if (report.ExitStatus != 0)
       throw std::runtime_error("a loop could not write its image:\n" + report.Output);
   }
-  const Image oursImage = readPpm(ours), fullImage = readPpm(full), visibleImage = readPpm(visible),
-              immediateImage = readPpm(immediate);
+  const Image oursImage = readPpm(ours), fullImage = readPpm(full), visibleImage = readPpm(visible);
   const int width = kClientWidth, height = kClientHeight - kHiddenStrip;
-  for (const Image* image : {&oursImage, &fullImage, &visibleImage, &immediateImage}) {
+  for (const Image* image : {&oursImage, &fullImage, &visibleImage}) {
     if (image->width < width || image->height < height)
       throw std::runtime_error("an image is smaller than the visible rows");
   }
   const auto [fullLargest, fullCount] = compareTop(oursImage, fullImage, width, height);
   const auto [visibleLargest, visibleCount] = compareTop(oursImage, visibleImage, width, height);
-  const auto [immediateLargest, immediateCount] =
-      compareTop(oursImage, immediateImage, width, height);
   std::cout << "image " << label << ": " << width << "x" << height
             << " visible rows, pixels that differ from the real form's (largest channel "
                "difference): bare full window "
             << fullCount << " (" << fullLargest << "), bare visible window " << visibleCount << " ("
-            << visibleLargest << "), bare visible window with the sky in immediate mode "
-            << immediateCount << " (" << immediateLargest << ")" << std::endl;
-  return fullLargest <= 2 && visibleLargest <= 2 && immediateLargest <= 2;
+            << visibleLargest << ")" << std::endl;
+  return fullLargest <= 2 && visibleLargest <= 2;
 }
 
 int run(const Arguments& arguments)

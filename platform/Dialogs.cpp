@@ -13,16 +13,15 @@ void QtMessageBox(const std::string& text, const std::string& caption, MessageIc
   box.exec();
 }
 
-std::optional<std::uint32_t> QtPickColour(std::uint32_t initial, const std::string& title)
+std::optional<PanelColor> QtPickColour(PanelColor initial, const std::string& title)
 {
-  const QColor start(int(initial & 0xFF), int((initial >> 8) & 0xFF), int((initial >> 16) & 0xFF));
-  QColorDialog dialog(start);
+  QColorDialog dialog(QColor(initial.Red(), initial.Green(), initial.Blue()));
   dialog.setWindowTitle(QString::fromStdString(title));
   if (dialog.exec() != QDialog::Accepted)
     return std::nullopt;
   const QColor chosen = dialog.selectedColor();
-  return std::uint32_t(chosen.red()) | (std::uint32_t(chosen.green()) << 8) |
-         (std::uint32_t(chosen.blue()) << 16);
+  return PanelColor::FromRGB(std::uint8_t(chosen.red()), std::uint8_t(chosen.green()),
+                             std::uint8_t(chosen.blue()));
 }
 
 MessageBoxFunction& messageBoxSlot()
@@ -51,7 +50,7 @@ MessageBoxFunction SetMessageBoxFunction(MessageBoxFunction function)
   return previous;
 }
 
-std::optional<std::uint32_t> PickColour(std::uint32_t initial, const std::string& title)
+std::optional<PanelColor> PickColour(PanelColor initial, const std::string& title)
 {
   return pickColourSlot()(initial, title);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Message boxes and the colour dialog, behind replaceable functions so that
 // tests record what the program would have shown. No Qt types appear here.
+#include "platform/PanelColor.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -17,9 +19,9 @@ void ShowMessageBox(const std::string& text, const std::string& caption,
 // Returns the function that was in place; an empty function restores the Qt box.
 MessageBoxFunction SetMessageBoxFunction(MessageBoxFunction function);
 
-// Colours are Windows colour values, 0x00BBGGRR. nullopt means cancelled.
+// nullopt means cancelled.
 using PickColourFunction =
-    std::function<std::optional<std::uint32_t>(std::uint32_t initial, const std::string& title)>;
+    std::function<std::optional<PanelColor>(PanelColor initial, const std::string& title)>;
 
-std::optional<std::uint32_t> PickColour(std::uint32_t initial, const std::string& title);
+std::optional<PanelColor> PickColour(PanelColor initial, const std::string& title);
 PickColourFunction SetPickColourFunction(PickColourFunction function);

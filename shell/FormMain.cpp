@@ -1,56 +1,38 @@
 #include <epoxy/gl.h>
 
-#include <GL/glu.h>
-
 #include "shell/FormMain.h"
 
-#include "clouds/CloudPass.h"
-#include "clouds/Extensions.h"
-#include "clouds/NoiseTextures.h"
-#include "clouds/ProgramLoader.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
-#include "platform/Files.h"
-#include "shell/ColourPanel.h"
-#include "shell/GLWindow.h"
-#include "shell/HudText.h"
+#include "shell/CoverWatch.h"
 #include "shell/PixelFormat.h"
 #include "shell/SwapControl.h"
 
+#include <QExposeEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QPalette>
 #include <QScreen>
 
-#include <cmath>
+#include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
-constexpr double kFieldOfView = 60;
-constexpr double kNearPlane = 0.1;
-constexpr double kFarPlane = 256;
-constexpr float kCameraDistance = 12;
+// Virtual-key codes of the two keys that tilt the camera.
 constexpr std::uint16_t kVkPrior = 33; // Page Up
 constexpr std::uint16_t kVkNext = 34;  // Page Down
 constexpr char kEscape = 27;
-constexpr float kViewStep = 5;
+constexpr float kViewStep = 5; // degrees
 constexpr double kScaleStep = 0.1;
-constexpr double kHudWidth = 640;
-constexpr double kHudHeight = 480;
-constexpr float kHudLeft = 2;
-constexpr std::array<float, 5> kHudLineTops = {1, 17, 32, 47, 62};
-constexpr float kGlyphAlphaCut = 0.1f;
 
 const char* const kRenderpathMessage =
     "None of the needed renderpaths is supported by your hardware!\rExiting app.";
-
-float ColourComponent(std::uint32_t color, int shift)
-{
-  return float((color >> shift) & 0xFF) / 255.0f;
-}
 
 } // namespace
 
@@ -63,37 +45,23 @@ template <typename Action> void TGLForm::guarded(Action&& action)
   }
 }
 
-TGLForm::TGLForm(TTimerSystem& timerSystem, QWidget* parent)
-    : QWidget(parent),
-      TimerSystem(timerSystem),
-      bakPanel(QStringLiteral("Background"), kBackgroundStart, this),
-      panel1(this),
-      col1Panel(QStringLiteral("Colour 1"), kColour1Start, &panel1),
-      col2Panel(QStringLiteral("Colour 2"), kColour2Start, &panel1)
+TGLForm::TGLForm(TTimerSystem& timerSystem)
+    : TimerSystem(timerSystem),
+      bakPanel(QStringLiteral("Background"), FormDescription::kBackgroundStart),
+      col1Panel(QStringLiteral("Colour 1"), FormDescription::kColor1Start),
+      col2Panel(QStringLiteral("Colour 2"), FormDescription::kColor2Start),
+      formFont(QStringLiteral("Sans Serif"))
 {
-  setWindowTitle(QStringLiteral(" Nubivent Demo"));
-  QFont formFont(QStringLiteral("Sans Serif"));
+  setSurfaceType(QWindow::OpenGLSurface);
+  setFormat(PixelFormat());
+  // The title bar's text begins with a blank; the application's title,
+  // which captions the error boxes, does not.
+  setTitle(QStringLiteral(" Nubivent Demo"));
   formFont.setStyleHint(QFont::SansSerif);
-  formFont.setPixelSize(11);
-  setFont(formFont);
-  setFocusPolicy(Qt::StrongFocus);
-  resize(kClientWidth, kClientHeight);
-
-  // The container takes ownership of the GL window.
-  auto window = std::make_unique<TGLWindow>(this);
-  window->setFormat(PixelFormat());
-  glWindow = window.get();
-  glArea = QWidget::createWindowContainer(window.release(), this);
-  glArea->setFocusPolicy(Qt::NoFocus);
-  connect(glWindow, &TGLWindow::exposed, this, &TGLForm::startFrames);
-
-  for (TColourPanel* panel : {Col1Panel, Col2Panel, BakPanel})
-    connect(panel, &TColourPanel::clicked, this,
-            [this](TColourPanel* sender) { guarded([&] { Col1PanelClick(sender); }); });
-  layoutPanels();
-
-  if (QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
+  formFont.setPixelSize(FormDescription::kFontPixels);
+  resize(FormDescription::kClientWidth, FormDescription::kClientHeight);
+  if (QScreen* primary = QGuiApplication::primaryScreen())
+    setPosition(primary->availableGeometry().center() - QPoint(width() / 2, height() / 2));
 
   idleTimer.setInterval(0);
   connect(&idleTimer, &QTimer::timeout, this, &TGLForm::onIdle);
@@ -109,118 +77,62 @@ TGLForm::~TGLForm()
 
 void TGLForm::FormCreate()
 {
-  // 1. The OpenGL entry points resolve lazily through libepoxy: nothing to load.
-
-  // 2. The window's drawable, made before the form is shown.
-  glWindow->create();
-  if (glWindow->handle() == nullptr)
+  // The OpenGL entry points resolve lazily through libepoxy: nothing to load.
+  // The window's drawable is made before the form is shown, so the whole of
+  // start-up runs first.
+  create();
+  if (handle() == nullptr)
     throw EOSError(0);
 
-  // 3. The rendering context with the form's pixel format.
   context = std::make_unique<QOpenGLContext>();
-  context->setFormat(glWindow->requestedFormat());
+  context->setFormat(requestedFormat());
   if (!context->create())
     throw EOSError(0);
-
-  // 4. Activate it. Without a current context every later GL call would fail.
-  if (!context->makeCurrent(glWindow))
+  if (!context->makeCurrent(this))
     throw EOSError(0);
   spareSurface = std::make_unique<QOffscreenSurface>();
   spareSurface->setFormat(context->format());
   spareSurface->create();
+  coverWatch = CoverWatch::Start(*this, [this](bool value) { setCovered(value); });
 
-  // 5. The renderer needs both assembly program extensions.
-  if (!ExtensionSupported("GL_ARB_vertex_program") || !ExtensionSupported("GL_ARB_fragment_Program")) {
+  if (Scene.Start(Application().ExeDir()) == Renderer::StartResult::MissingExtensions) {
     ShowMessageBox(kRenderpathMessage, "Error", MessageIcon::Error);
     Application().Terminate();
     return;
   }
-
-  // 6. Initial state; blending, lighting and the alpha test stay off.
-  glEnable(GL_TEXTURE_2D);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glEnable(GL_CULL_FACE);
-  glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-
-  // 7, 8. The torus, then the quad; building them makes no GL call.
-  Model2 = std::make_unique<TglPrimitive>(0);
-  Model1 = std::make_unique<TglPrimitive>(1);
-
-  // 9. Data files are found relative to the executable's folder.
-  ChangeDirectory(Application().ExeDir());
-
-  // 10. The font; a missing image is reported by its reader and the font is
-  // built anyway, a short "font.fnt" raises.
-  TexFont = std::make_unique<TTexFont>("font.tga");
-
-  // 11. The eight noise octaves.
-  CreateNoiseTextures(NoiseTextures);
-
-  // 12.
-  CloudTime = 0;
-
-  // 13, 14. The two programs; a file that is missing or does not compile
-  // raises and leaves the frame loop off.
-  VertexProgram = LoadProgram(GL_VERTEX_PROGRAM_ARB, "shader/vp.txt");
-  FragmentProgram = LoadProgram(GL_FRAGMENT_PROGRAM_ARB, "shader/fp.txt");
-
-  // 15. Frames may run from here on; none can start before this returns.
+  // Set only once the sky mesh is built too, so that no frame ever draws a
+  // mesh that start-up did not finish.
   Running = true;
-  ViewAngle = 45;
-  ModelIndex = 0;
   SetVSync(false);
-
-  // 16. The sky mesh: step 10, kind 4 (the cube dome), placed at the origin.
-  SkyBox = std::make_unique<TSkyBox>();
-  SkyBox->Build(10, 4);
-  SkyBox->Place(MakeVec3f(0, 0, 0));
-  // The mesh's glBegin/glEnd calls recorded once, as they are, into a display
-  // list: the driver draws the same triangles from it without 9,216 calls a
-  // frame (measured: the same image to the bit, about 0.3 ms less a frame).
-  skyBoxList = glGenLists(1);
-  if (skyBoxList != 0) {
-    glNewList(skyBoxList, GL_COMPILE);
-    SkyBox->Draw();
-    glEndList();
-  }
+  updateFrames();
 }
 
 void TGLForm::FormDestroy()
 {
-  // By now the toolkit may have destroyed the GL window's native window, so
-  // the context is made current on the spare surface for the clean-up.
-  const bool current =
-      context && (QOpenGLContext::currentContext() == context.get() ||
-                  context->makeCurrent(glWindow) ||
-                  (spareSurface && context->makeCurrent(spareSurface.get())));
+  idleTimer.stop();
+  coverWatch.reset();
+  // The font's display lists and every other GL object go while the context
+  // is current; without one, none is touched.
+  if (context && makeCurrent())
+    Scene.Release();
+  else
+    Scene.Abandon();
+  Scene.Model2.reset();
+  Scene.Model1.reset();
 
-  // 1. The font's display lists go while the context is current.
-  if (current)
-    TexFont.reset();
-  // 2, 3.
-  Model2.reset();
-  Model1.reset();
-  // The noise octaves and the programs would go with the context; released
-  // here, while it is still current, so that nothing is left to the driver.
-  if (current) {
-    if (skyBoxList != 0)
-      glDeleteLists(skyBoxList, 1);
-    skyBoxList = 0;
-    ReleaseNoiseTextures(NoiseTextures);
-    ReleaseProgram(FragmentProgram);
-    ReleaseProgram(VertexProgram);
-  }
-
-  // 4, 5. Unbind and delete the context; one never created is skipped.
   if (context)
     context->doneCurrent();
   context.reset();
   spareSurface.reset();
+  destroy();
+}
 
-  // 6. Give the drawable back.
-  if (glWindow)
-    glWindow->destroy();
+bool TGLForm::makeCurrent()
+{
+  // By shutdown the toolkit may have destroyed the window's own surface.
+  if (handle() != nullptr && context->makeCurrent(this))
+    return true;
+  return spareSurface && spareSurface->isValid() && context->makeCurrent(spareSurface.get());
 }
 
 void TGLForm::SetVSync(bool On)
@@ -228,92 +140,81 @@ void TGLForm::SetVSync(bool On)
   SetCurrentSwapInterval(On ? 1 : 0);
 }
 
+ClientLayout TGLForm::Layout() const
+{
+  return ComputeClientLayout(width(), height(), devicePixelRatio());
+}
+
 void TGLForm::ApplicationEventsIdle(bool& Done)
 {
   if (!Running)
     return;
-  if (QOpenGLContext::currentContext() != context.get())
-    context->makeCurrent(glWindow);
-
-  const std::uint32_t background = BakPanel->Color();
-  glClearColor(ColourComponent(background, 0), ColourComponent(background, 8),
-               ColourComponent(background, 16), 1.0f);
-
-  TimerSystem.Update();
-
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  // The image spans the whole client area; the GL window shows only its top,
-  // so the viewport starts below the window by the panels' height and the
-  // hidden strip is never shaded.
-  const qreal ratio = glWindow->devicePixelRatio();
-  const int clientWidth = int(std::lround(width() * ratio));
-  const int clientHeight = int(std::lround(height() * ratio));
-  const int hiddenStrip = int(std::lround((height() - glArea->height()) * ratio));
-  glViewport(0, -hiddenStrip, clientWidth, clientHeight);
-  gluPerspective(kFieldOfView, double(clientWidth) / double(clientHeight), kNearPlane, kFarPlane);
-
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glTranslatef(0, 0, -kCameraDistance);
-  glRotatef(ViewAngle, 1, 0, 0);
-
-  DrawClouds();
-  DrawHud();
-
-  context->swapBuffers(glWindow);
+  // Made current every frame: on Wayland this also binds the buffer that the
+  // toolkit frames with its window decoration when it presents.
+  if (!context->makeCurrent(this))
+    return;
+  const ClientLayout layout = Layout();
+  const FrameArea area{layout.Width, layout.Height, layout.Strip, 0};
+  const FrameColors colors{BakPanel->Color(), Col1Panel->Color(), Col2Panel->Color()};
+  Scene.Frame(area, colors, TimerSystem, &panelImage(layout));
+  if (keepFrames)
+    lastFrame = readFrame(layout);
+  context->swapBuffers(this);
   Done = false;
 }
 
 void TGLForm::DrawClouds()
 {
-  CloudTime = CloudTime + TimerSystem.FrameTime;
-  const CloudPassParameters parameters = ComputeCloudParameters(
-      CloudTime, SkyScale1, SkyScale2, Col1Panel->Color(), Col2Panel->Color());
-  BeginCloudPass(parameters, VertexProgram, FragmentProgram, NoiseTextures);
-  switch (ModelIndex) {
-  case 0:
-    if (skyBoxList != 0)
-      glCallList(skyBoxList);
-    else
-      SkyBox->Draw();
-    break;
-  case 1:
-    Model1->Draw();
-    break;
-  case 2:
-    Model2->Draw();
-    break;
-  default:
-    break;
-  }
-  EndCloudPass();
+  Scene.DrawClouds(TimerSystem.FrameTime, Col1Panel->Color(), Col2Panel->Color());
 }
 
 void TGLForm::DrawHud()
 {
-  glDisable(GL_CULL_FACE);
-  // A virtual screen of 640 x 480 with y growing downward, over the whole
-  // image including the strip behind the panels.
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(0, kHudWidth, kHudHeight, 0, -1, 1);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  // The cloud pass left another unit active and texturing off.
-  glActiveTexture(GL_TEXTURE0);
-  glEnable(GL_TEXTURE_2D);
-  // Cuts each glyph out of its cell.
-  glEnable(GL_ALPHA_TEST);
-  glAlphaFunc(GL_GREATER, kGlyphAlphaCut);
+  Scene.DrawHud(TimerSystem.GetFPS());
+}
 
-  const auto lines = HudLines(TimerSystem.GetFPS(), SkyScale1, SkyScale2, UserDecimalSeparator());
-  for (std::size_t line = 0; line < lines.size(); ++line)
-    TexFont->Print(lines[line], {kHudLeft, kHudLineTops[line], 0}, {1, 1, 1}, 1, 1);
+void TGLForm::drawStill()
+{
+  if (!context || !isExposed() || !context->makeCurrent(this))
+    return;
+  const ClientLayout layout = Layout();
+  const QColor window = QGuiApplication::palette().color(QPalette::Window);
+  glViewport(0, 0, layout.Width, layout.Height);
+  glClearColor(float(window.redF()), float(window.greenF()), float(window.blueF()), 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  Scene.DrawPanels({layout.Width, layout.Height, layout.Strip, 0}, panelImage(layout));
+  if (keepFrames)
+    lastFrame = readFrame(layout);
+  context->swapBuffers(this);
+}
 
-  glDisable(GL_ALPHA_TEST);
-  glEnable(GL_CULL_FACE);
+const PanelImage& TGLForm::panelImage(const ClientLayout& layout)
+{
+  const std::array<PanelColor, 3> colors = {BakPanel->Color(), Col1Panel->Color(),
+                                            Col2Panel->Color()};
+  if (panels.Serial != 0 && layout == panelsLayout && colors == panelsColors)
+    return panels;
+  const QImage strip = PaintPanelStrip(layout, bakPanel, col1Panel, col2Panel, formFont,
+                                       QGuiApplication::palette());
+  panels.Width = strip.width();
+  panels.Height = strip.height();
+  panels.Rgba.resize(std::size_t(strip.sizeInBytes()));
+  for (int row = 0; row < strip.height(); ++row)
+    std::memcpy(panels.Rgba.data() + std::size_t(row) * std::size_t(strip.width()) * 4,
+                strip.constScanLine(row), std::size_t(strip.width()) * 4);
+  ++panels.Serial;
+  panelsLayout = layout;
+  panelsColors = colors;
+  return panels;
+}
+
+QImage TGLForm::readFrame(const ClientLayout& layout) const
+{
+  QImage image(layout.Width, layout.Height, QImage::Format_RGBA8888);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, layout.Width, layout.Height, GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
+  // OpenGL's first row is the bottom one.
+  return image.mirrored(false, true);
 }
 
 void TGLForm::FormKeyPress(char& Key)
@@ -323,22 +224,22 @@ void TGLForm::FormKeyPress(char& Key)
     close();
     break;
   case '+':
-    ++ModelIndex;
-    if (ModelIndex > 2)
-      ModelIndex = 0;
+    ++Scene.ModelIndex;
+    if (Scene.ModelIndex > 2)
+      Scene.ModelIndex = 0;
     break;
   // The step is taken in double and the result stored back to 32 bits.
   case '1':
-    SkyScale1 = float(double(SkyScale1) - kScaleStep);
+    Scene.SkyScale1 = float(double(Scene.SkyScale1) - kScaleStep);
     break;
   case '2':
-    SkyScale1 = float(double(SkyScale1) + kScaleStep);
+    Scene.SkyScale1 = float(double(Scene.SkyScale1) + kScaleStep);
     break;
   case '3':
-    SkyScale2 = float(double(SkyScale2) - kScaleStep);
+    Scene.SkyScale2 = float(double(Scene.SkyScale2) - kScaleStep);
     break;
   case '4':
-    SkyScale2 = float(double(SkyScale2) + kScaleStep);
+    Scene.SkyScale2 = float(double(Scene.SkyScale2) + kScaleStep);
     break;
   default:
     break;
@@ -348,15 +249,42 @@ void TGLForm::FormKeyPress(char& Key)
 void TGLForm::FormKeyDown(std::uint16_t& Key, Qt::KeyboardModifiers)
 {
   if (Key == kVkPrior)
-    ViewAngle -= kViewStep;
+    Scene.ViewAngle -= kViewStep;
   else if (Key == kVkNext)
-    ViewAngle += kViewStep;
+    Scene.ViewAngle += kViewStep;
 }
 
-void TGLForm::Col1PanelClick(TColourPanel* Sender)
+void TGLForm::Col1PanelClick(ColorPanel* Sender)
 {
   if (const auto chosen = PickColour(Sender->Color(), Sender->Caption().toStdString()))
     Sender->SetColor(*chosen);
+  // Frames pick the colour up by themselves; a still form shows it now.
+  if (!FramesRunning())
+    requestUpdate();
+}
+
+bool TGLForm::event(QEvent* event)
+{
+  if (event->type() == QEvent::UpdateRequest) {
+    if (!Running)
+      guarded([this] { drawStill(); });
+    return true;
+  }
+  return QWindow::event(event);
+}
+
+void TGLForm::exposeEvent(QExposeEvent*)
+{
+  updateFrames();
+  if (isExposed() && !Running)
+    guarded([this] { drawStill(); });
+}
+
+void TGLForm::resizeEvent(QResizeEvent* event)
+{
+  QWindow::resizeEvent(event);
+  if (!Running)
+    requestUpdate();
 }
 
 void TGLForm::keyPressEvent(QKeyEvent* event)
@@ -381,36 +309,55 @@ void TGLForm::keyPressEvent(QKeyEvent* event)
   });
 }
 
-void TGLForm::resizeEvent(QResizeEvent* event)
+ColorPanel* TGLForm::panelAt(const QPointF& position) const
 {
-  QWidget::resizeEvent(event);
-  layoutPanels();
+  const ClientLayout layout = Layout();
+  const double x = position.x() * layout.Ratio;
+  const double y = position.y() * layout.Ratio;
+  // Col2Panel lies over Col1Panel where the form is too narrow for both.
+  if (layout.Col2Panel.Contains(x, y))
+    return Col2Panel;
+  if (layout.Col1Panel.Contains(x, y))
+    return Col1Panel;
+  if (layout.BakPanel.Contains(x, y))
+    return BakPanel;
+  return nullptr;
 }
 
-// Panel1 sits on the bottom edge, BakPanel right above it; Col1Panel keeps the
-// left of Panel1 and Col2Panel its right edge, each 400 wide.
-void TGLForm::layoutPanels()
+void TGLForm::mousePressEvent(QMouseEvent* event)
 {
-  const int w = width();
-  const int h = height();
-  Panel1->setGeometry(0, h - kPanel1Height, w, kPanel1Height);
-  Col1Panel->setGeometry(0, 0, kColourPanelWidth, kPanel1Height);
-  Col2Panel->setGeometry(w - kColourPanelWidth, 0, kColourPanelWidth, kPanel1Height);
-  BakPanel->setGeometry(0, h - kPanel1Height - kBakPanelHeight, w, kBakPanelHeight);
-  glArea->setGeometry(0, 0, w, std::max(0, h - kPanel1Height - kBakPanelHeight));
+  pressedPanel = event->button() == Qt::LeftButton ? panelAt(event->position()) : nullptr;
 }
 
-void TGLForm::startFrames()
+// A click, as on the desktop: pressed and released over the same panel.
+void TGLForm::mouseReleaseEvent(QMouseEvent* event)
 {
-  if (Running && !idleTimer.isActive())
-    idleTimer.start();
+  ColorPanel* const pressed = std::exchange(pressedPanel, nullptr);
+  if (pressed != nullptr && event->button() == Qt::LeftButton && panelAt(event->position()) == pressed)
+    guarded([&] { Col1PanelClick(pressed); });
+}
+
+void TGLForm::setCovered(bool value)
+{
+  covered = value;
+  updateFrames();
+}
+
+void TGLForm::updateFrames()
+{
+  if (Running && Seen()) {
+    if (!idleTimer.isActive())
+      idleTimer.start();
+  } else {
+    idleTimer.stop();
+  }
 }
 
 void TGLForm::onIdle()
 {
   // Nothing is drawn or swapped while the image cannot be seen; the next
   // expose starts the frames again.
-  if (!glWindow->isExposed()) {
+  if (!Seen()) {
     idleTimer.stop();
     return;
   }

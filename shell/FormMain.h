@@ -1,40 +1,30 @@
 #pragma once
-// The main form: start-up and shutdown, the frame loop, the heads-up text and
-// the input handlers. It owns the shared rendering state.
-#include "geometry/SkyboxUnit.h"
-#include "geometry/glPrimitives.h"
+// The main form: one OpenGL window over the whole client area. It hosts the
+// renderer, which draws the image and, along the bottom, the three colour
+// panels; the form handles start-up and shutdown, runs the frames while the
+// image can be seen, and turns keys and clicks into settings.
+#include "shell/ClientLayout.h"
+#include "shell/ColorPanel.h"
+#include "shell/Renderer.h"
 #include "shell/TimerUnit.h"
-#include "textures/glFont.h"
 
-#include "shell/ColourPanel.h"
-
-#include <QFrame>
+#include <QFont>
+#include <QImage>
 #include <QTimer>
-#include <QWidget>
+#include <QWindow>
 
-#include <array>
 #include <cstdint>
 #include <memory>
 
 class QOffscreenSurface;
 class QOpenGLContext;
-class TGLWindow;
+class CoverWatch;
 
-class TGLForm : public QWidget {
+class TGLForm : public QWindow {
   Q_OBJECT
 public:
-  // Panel start colours, as Windows colour values 0x00BBGGRR.
-  static constexpr std::uint32_t kColour1Start = 14869218;    // 226, 226, 226
-  static constexpr std::uint32_t kColour2Start = 14811135;    // 255, 255, 225
-  static constexpr std::uint32_t kBackgroundStart = 11436134; // 102, 128, 174
-  static constexpr int kClientWidth = 800;
-  static constexpr int kClientHeight = 680;
-  static constexpr int kPanel1Height = 39;
-  static constexpr int kBakPanelHeight = 41;
-  static constexpr int kColourPanelWidth = 400;
-
   // Runs FormCreate; a failure is reported and leaves the form idle.
-  explicit TGLForm(TTimerSystem& timerSystem, QWidget* parent = nullptr);
+  explicit TGLForm(TTimerSystem& timerSystem);
   // Runs FormDestroy.
   ~TGLForm() override;
 
@@ -45,57 +35,74 @@ public:
   void DrawHud();
   void FormKeyPress(char& Key);
   void FormKeyDown(std::uint16_t& Key, Qt::KeyboardModifiers Shift);
-  void Col1PanelClick(TColourPanel* Sender);
+  // One handler for all three panels: the one clicked is the sender.
+  void Col1PanelClick(ColorPanel* Sender);
   void SetVSync(bool On);
 
-  // Shared state read by the frame and written by start-up and the keys.
+  // False until start-up is complete; frames run only while it is true.
   bool Running = false;
-  float ViewAngle = 45;
-  std::uint16_t ModelIndex = 0;
-  float SkyScale1 = 2.1f;
-  float SkyScale2 = -2.96f;
-  double CloudTime = 0;
-  std::uint32_t VertexProgram = 0;
-  std::uint32_t FragmentProgram = 0;
-  std::array<std::uint32_t, 8> NoiseTextures{};
-  std::unique_ptr<TSkyBox> SkyBox;
-  std::unique_ptr<TglPrimitive> Model1;
-  std::unique_ptr<TglPrimitive> Model2;
-  std::unique_ptr<TTexFont> TexFont;
-
-  TColourPanel* const Col1Panel = &col1Panel;
-  TColourPanel* const Col2Panel = &col2Panel;
-  TColourPanel* const BakPanel = &bakPanel;
-  QFrame* const Panel1 = &panel1;
-  TGLWindow* GLWindow() const { return glWindow; }
-  QWidget* GLArea() const { return glArea; }
-  QOpenGLContext* RC() const { return context.get(); }
+  // What is drawn, and the settings the keys change.
+  Renderer Scene;
   TTimerSystem& TimerSystem;
 
+  ColorPanel* const Col1Panel = &col1Panel;
+  ColorPanel* const Col2Panel = &col2Panel;
+  ColorPanel* const BakPanel = &bakPanel;
+
+  QOpenGLContext* RC() const { return context.get(); }
+  // The client area as it is now, in device pixels.
+  ClientLayout Layout() const;
+  // The image can be seen: the window is exposed and the window system does
+  // not report it covered by others.
+  bool Seen() const { return isExposed() && !covered; }
+  bool FramesRunning() const { return idleTimer.isActive(); }
+
+  // With KeepFrames on, every frame's image is read back before it is
+  // presented (the whole client, panels included, top row first).
+  void KeepFrames(bool on) { keepFrames = on; }
+  const QImage& LastFrame() const { return lastFrame; }
+
 protected:
-  void keyPressEvent(QKeyEvent* event) override;
+  bool event(QEvent* event) override;
+  void exposeEvent(QExposeEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
   void onIdle();
-  void startFrames();
-  void layoutPanels();
+  // Starts the frames when they may run and the image can be seen, and
+  // stops them otherwise; without frames the process sleeps.
+  void updateFrames();
+  void setCovered(bool value);
+  // Without frames the panels are still shown, over the window colour.
+  void drawStill();
+  bool makeCurrent();
+  ColorPanel* panelAt(const QPointF& position) const;
+  const PanelImage& panelImage(const ClientLayout& layout);
+  QImage readFrame(const ClientLayout& layout) const;
   // Every entry from the toolkit into our code goes through here, so that no
   // exception crosses a Qt frame.
   template <typename Action> void guarded(Action&& action);
 
-  // Child widgets, in the order they are made; Panel1 holds the two colour
-  // panels, so it comes before them.
-  TColourPanel bakPanel;
-  QFrame panel1;
-  TColourPanel col1Panel;
-  TColourPanel col2Panel;
-  TGLWindow* glWindow = nullptr; // owned by glArea
-  QWidget* glArea = nullptr;     // owned by the form, as the toolkit's container
+  ColorPanel bakPanel;
+  ColorPanel col1Panel;
+  ColorPanel col2Panel;
+  QFont formFont;
   std::unique_ptr<QOpenGLContext> context;
-  // A surface for the context when the GL window is already gone (shutdown).
+  // A surface for the context once the window's own is gone (shutdown).
   std::unique_ptr<QOffscreenSurface> spareSurface;
-  // SkyBox->Draw() recorded at start-up; 0 when the driver gave no list.
-  std::uint32_t skyBoxList = 0;
+  std::unique_ptr<CoverWatch> coverWatch;
   QTimer idleTimer;
+  bool covered = false;
+  ColorPanel* pressedPanel = nullptr;
+
+  // The painted strip and what it was painted from.
+  PanelImage panels;
+  ClientLayout panelsLayout;
+  std::array<PanelColor, 3> panelsColors{};
+
+  bool keepFrames = false;
+  QImage lastFrame;
 };

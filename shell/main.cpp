@@ -4,8 +4,11 @@
 #include "shell/FormMain.h"
 #include "shell/FrameHeap.h"
 #include "shell/TimerUnit.h"
+#include "shell/WindowSystem.h"
 
 #include <QApplication>
+
+#include <optional>
 
 int main(int argc, char* argv[])
 {
@@ -17,7 +20,9 @@ int main(int argc, char* argv[])
   static const SteadyClock clock;
   TTimerSystem TimerSystem(clock);
 
+  std::optional<WindowSystemStart> starting(std::in_place);
   QApplication application(argc, argv);
+  starting.reset();
   QApplication::setApplicationName(TApplication::kTitle);
 
   // Creating the form runs its start-up.

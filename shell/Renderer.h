@@ -1,0 +1,101 @@
+#pragma once
+// Everything the demo draws, with no toolkit in it: start-up's OpenGL work,
+// the frame with its camera, the cloud pass, the heads-up text and the strip
+// of colour panels along the bottom. A host (the main form, or a benchmark's
+// bare loop) owns the window and the context, makes the context current,
+// calls these and presents the frame.
+#include "geometry/SkyboxUnit.h"
+#include "geometry/glPrimitives.h"
+#include "platform/PanelColor.h"
+#include "shell/TimerUnit.h"
+#include "textures/glFont.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Where the image lies in the drawable, in device pixels: Width x Height,
+// whose bottom Strip rows are covered by the panels and are never shaded.
+// Its bottom edge lies ViewportY rows above the drawable's (negative: below
+// the drawable, which then holds only the visible rows).
+struct FrameArea {
+  int Width = 0;
+  int Height = 0;
+  int Strip = 0;
+  int ViewportY = 0;
+};
+
+// The colours a frame reads from the panels.
+struct FrameColors {
+  PanelColor Background;
+  PanelColor Cloud1;
+  PanelColor Cloud2;
+};
+
+// The panels as the host painted them: Width x Height RGBA pixels, top row
+// first, laid over the strip. Serial changes whenever the pixels do, so the
+// renderer uploads them only then.
+struct PanelImage {
+  int Width = 0;
+  int Height = 0;
+  std::vector<std::uint8_t> Rgba;
+  std::uint64_t Serial = 0;
+};
+
+class Renderer {
+public:
+  enum class StartResult { Ready, MissingExtensions };
+
+  Renderer() = default;
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Start-up's OpenGL work with the context current, in the order the
+  // program relies on: the extension test (nothing else happens without
+  // both assembly-program extensions), the initial state, the two models,
+  // dataDir made the current directory, the font, the noise octaves, the
+  // clock, the two programs, the start values of the view and the sky mesh.
+  // A failure raises with the message the user is shown.
+  StartResult Start(const std::string& dataDir);
+
+  // One frame into the current drawable, from the clear colour to the
+  // heads-up text and the panels; the host presents it.
+  void Frame(const FrameArea& area, const FrameColors& colors, TTimerSystem& timer,
+             const PanelImage* panels = nullptr);
+
+  // The parts of a frame, for hosts and tests that draw them on their own.
+  void DrawClouds(double frameTime, PanelColor cloud1, PanelColor cloud2);
+  void DrawHud(std::int64_t fps);
+  // The panels' pixels over the strip at the bottom of the area.
+  void DrawPanels(const FrameArea& area, const PanelImage& panels);
+
+  // Deletes every OpenGL object this renderer made; the context must be
+  // current. Abandon forgets them without a GL call, for a shutdown that
+  // found no context to make current.
+  void Release();
+  void Abandon();
+
+  // Shared state the keys write and every frame reads anew.
+  float ViewAngle = 45;
+  std::uint16_t ModelIndex = 0;
+  float SkyScale1 = 2.1f;
+  float SkyScale2 = -2.96f;
+  double CloudTime = 0;
+
+  // Built by Start; the sky mesh last, so a frame only ever sees a complete one.
+  std::uint32_t VertexProgram = 0;
+  std::uint32_t FragmentProgram = 0;
+  std::array<std::uint32_t, 8> NoiseTextures{};
+  std::unique_ptr<TSkyBox> SkyBox;
+  std::unique_ptr<TglPrimitive> Model1; // the quad
+  std::unique_ptr<TglPrimitive> Model2; // the torus
+  std::unique_ptr<TTexFont> TexFont;
+
+private:
+  // SkyBox->Draw() recorded at start-up; 0 when the driver gave no list.
+  std::uint32_t skyBoxList = 0;
+  std::uint32_t panelTexture = 0;
+  std::uint64_t panelSerial = 0;
+};
