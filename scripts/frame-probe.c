@@ -54,11 +54,20 @@ static void countFrame(void)
 typedef void (*GlxSwap)(void*, unsigned long);
 typedef unsigned (*EglSwap)(void*, void*);
 
+/* dlsym returns an object pointer; ISO C has no cast from it to a function
+ * pointer, so the bytes are copied, as POSIX allows. */
+static void* nextSymbol(const char* name, void* function, size_t size)
+{
+  void* symbol = dlsym(RTLD_NEXT, name);
+  memcpy(function, &symbol, size);
+  return symbol;
+}
+
 void glXSwapBuffers(void* display, unsigned long drawable)
 {
   static GlxSwap real;
   if (real == NULL)
-    real = (GlxSwap)dlsym(RTLD_NEXT, "glXSwapBuffers");
+    nextSymbol("glXSwapBuffers", &real, sizeof real);
   real(display, drawable);
   countFrame();
 }
@@ -67,7 +76,7 @@ unsigned eglSwapBuffers(void* display, void* surface)
 {
   static EglSwap real;
   if (real == NULL)
-    real = (EglSwap)dlsym(RTLD_NEXT, "eglSwapBuffers");
+    nextSymbol("eglSwapBuffers", &real, sizeof real);
   const unsigned result = real(display, surface);
   countFrame();
   return result;

@@ -1,5 +1,10 @@
 #include "shell/WindowSystem.h"
 
+#include <QString>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -10,6 +15,17 @@ QString describe(const char* name)
   const QByteArray value = qgetenv(name);
   return value.isEmpty() ? QStringLiteral("%1 is not set").arg(QLatin1String(name))
                          : QStringLiteral("%1=%2").arg(QLatin1String(name), QString::fromLocal8Bit(value));
+}
+
+void writeAll(int fd, const char* bytes, std::size_t count)
+{
+  while (count > 0) {
+    const ssize_t written = ::write(fd, bytes, count);
+    if (written <= 0)
+      return;
+    bytes += written;
+    count -= std::size_t(written);
+  }
 }
 
 } // namespace
@@ -23,30 +39,45 @@ QString NoWindowSystemMessage()
 
 WindowSystemStart::WindowSystemStart()
 {
-  active = this;
+  std::fflush(stderr);
+  held = memfd_create("nubivent-start", MFD_CLOEXEC);
+  realStandardError = held >= 0 ? dup(STDERR_FILENO) : -1;
+  if (realStandardError >= 0)
+    dup2(held, STDERR_FILENO);
   previous = qInstallMessageHandler(&WindowSystemStart::handle);
 }
 
 WindowSystemStart::~WindowSystemStart()
 {
   qInstallMessageHandler(previous);
-  active = nullptr;
-  for (const Held& message : held) {
-    const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
-    if (previous != nullptr)
-      previous(message.type, context, message.message);
-    else
-      std::fprintf(stderr, "%s\n", qPrintable(message.message));
+  std::fflush(stderr);
+  if (realStandardError < 0)
+    return;
+  dup2(realStandardError, STDERR_FILENO);
+  ::close(realStandardError);
+  realStandardError = -1;
+  char buffer[4096];
+  for (off_t at = 0;;) {
+    const ssize_t count = pread(held, buffer, sizeof buffer, at);
+    if (count <= 0)
+      break;
+    writeAll(STDERR_FILENO, buffer, std::size_t(count));
+    at += count;
   }
+  ::close(held);
 }
 
 void WindowSystemStart::handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-  if (type == QtFatalMsg) {
-    std::fprintf(stderr, "%s\n", qPrintable(NoWindowSystemMessage()));
-    std::fflush(stderr);
-    std::_Exit(kNoWindowSystemStatus);
+  if (type != QtFatalMsg) {
+    if (previous != nullptr)
+      previous(type, context, message);
+    return;
   }
-  if (active != nullptr)
-    active->held.push_back({type, QByteArray(context.category), message});
+  std::fflush(stderr);
+  if (realStandardError >= 0)
+    dup2(realStandardError, STDERR_FILENO);
+  const QByteArray line = NoWindowSystemMessage().toLocal8Bit() + '\n';
+  writeAll(STDERR_FILENO, line.constData(), std::size_t(line.size()));
+  std::_Exit(kNoWindowSystemStatus);
 }

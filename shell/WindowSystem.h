@@ -1,14 +1,13 @@
 #pragma once
 // Starting the toolkit's window system. Qt ends a program that cannot reach
-// any window system with abort() and a hint to reinstall; while this guard
-// lives, that ends instead with one line on standard error naming what was
-// looked at, and status 1. Qt's other messages of that moment are held back
-// and passed on once the window system is up.
-#include <QString>
+// any window system with abort() and a hint to reinstall, after what its
+// plugins and libwayland printed on the way. While this guard lives, standard
+// error is held back; such an ending becomes one line naming what was looked
+// at, and status 1. Once the window system is up, what was held back is
+// passed on as it was.
 #include <QtGlobal>
 
-#include <utility>
-#include <vector>
+class QString;
 
 class WindowSystemStart {
 public:
@@ -22,16 +21,11 @@ public:
 private:
   static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message);
 
-  // Qt's message handler is one plain function for the whole process, so the
-  // guard that is starting is found through here while it lives.
-  static inline WindowSystemStart* active = nullptr;
-  QtMessageHandler previous = nullptr;
-  struct Held {
-    QtMsgType type;
-    QByteArray category;
-    QString message;
-  };
-  std::vector<Held> held;
+  // Qt's message handler is one plain function for the whole process; it
+  // finds the real standard error of the guard that is starting through here.
+  static inline int realStandardError = -1;
+  static inline QtMessageHandler previous = nullptr;
+  int held = -1; // where standard error goes meanwhile
 };
 
 // The line the program prints when no window system can be reached.

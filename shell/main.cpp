@@ -3,10 +3,12 @@
 #include "platform/Clock.h"
 #include "shell/FormMain.h"
 #include "shell/FrameHeap.h"
+#include "shell/LostDisplay.h"
 #include "shell/TimerUnit.h"
 #include "shell/WindowSystem.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 
 #include <optional>
 
@@ -23,6 +25,8 @@ int main(int argc, char* argv[])
   std::optional<WindowSystemStart> starting(std::in_place);
   QApplication application(argc, argv);
   starting.reset();
+  if (QGuiApplication::platformName() == QLatin1String("xcb"))
+    EndOnLostX11Display();
   QApplication::setApplicationName(TApplication::kTitle);
 
   // Creating the form runs its start-up.

@@ -7,7 +7,6 @@
 
 #include "platform/Application.h"
 #include "platform/Errors.h"
-#include "shell/GLWindow.h"
 #include "textures/glFont.h"
 
 #include <QOpenGLContext>
@@ -122,7 +121,7 @@ protected:
   std::string LastProgramError(TGLForm& glForm)
   {
     if (QOpenGLContext::currentContext() != glForm.RC())
-      glForm.RC()->makeCurrent(glForm.GLWindow());
+      glForm.RC()->makeCurrent(&glForm);
     const auto* text = reinterpret_cast<const char*>(glGetString(GL_PROGRAM_ERROR_STRING_ARB));
     return text != nullptr ? text : "";
   }
@@ -157,17 +156,17 @@ TEST_P(FailurePath, ShowsItsBoxAndLeavesTheFormAsItShould)
 
   switch (c.font) {
   case FontAfter::NotMade:
-    EXPECT_FALSE(glForm.TexFont);
+    EXPECT_FALSE(glForm.Scene.TexFont);
     break;
   case FontAfter::Complete:
   case FontAfter::WithoutTexture:
-    ASSERT_TRUE(glForm.TexFont);
-    EXPECT_EQ(glForm.TexFont->Texture != 0, c.font == FontAfter::Complete);
+    ASSERT_TRUE(glForm.Scene.TexFont);
+    EXPECT_EQ(glForm.Scene.TexFont->Texture != 0, c.font == FontAfter::Complete);
     break;
   case FontAfter::FullCells:
-    ASSERT_TRUE(glForm.TexFont);
-    EXPECT_NE(glForm.TexFont->Texture, 0u);
-    for (std::uint8_t width : glForm.TexFont->CharWidth)
+    ASSERT_TRUE(glForm.Scene.TexFont);
+    EXPECT_NE(glForm.Scene.TexFont->Texture, 0u);
+    for (std::uint8_t width : glForm.Scene.TexFont->CharWidth)
       EXPECT_EQ(width, 16);
     break;
   }

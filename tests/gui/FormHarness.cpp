@@ -1,7 +1,5 @@
 #include "tests/gui/FormHarness.h"
 
-#include "shell/GLWindow.h"
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -9,6 +7,7 @@
 #include <QScreen>
 #include <QTest>
 
+#include <cmath>
 #include <cstdlib>
 
 void FormTest::SetUp()
@@ -22,7 +21,7 @@ void FormTest::SetUp()
       [this](const std::string& text, const std::string& caption, MessageIcon icon) {
         boxes.push_back({text, caption, icon});
       });
-  previousPick = SetPickColourFunction([this](std::uint32_t initial, const std::string& title) {
+  previousPick = SetPickColourFunction([this](PanelColor initial, const std::string& title) {
     picks.push_back({initial, title});
     return pickAnswer;
   });
@@ -40,6 +39,7 @@ void FormTest::TearDown()
 TGLForm& FormTest::CreateForm()
 {
   form = std::make_unique<TGLForm>(*timer);
+  form->KeepFrames(true);
   return *form;
 }
 
@@ -48,10 +48,8 @@ TGLForm& FormTest::MakeForm()
   CreateForm();
   form->show();
   EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-  QElapsedTimer waited;
-  waited.start();
-  while (!form->GLWindow()->isExposed() && waited.elapsed() < 5000)
-    Pump(10);
+  // The first frames make the window's buffers; let them settle.
+  Pump(50);
   return *form;
 }
 
@@ -62,10 +60,14 @@ void FormTest::DrawFrame()
   Pump(50);
 }
 
-QImage FormTest::Grab() const
+QImage FormTest::Shown() const
 {
   QCoreApplication::processEvents();
-  return form->screen()->grabWindow(form->winId()).toImage();
+  if (!OnX11())
+    return form->LastFrame().convertToFormat(QImage::Format_RGB32);
+  QImage image = form->screen()->grabWindow(form->winId()).toImage();
+  image.setDevicePixelRatio(1);
+  return image.convertToFormat(QImage::Format_RGB32);
 }
 
 void FormTest::Pump(int milliseconds)
@@ -73,14 +75,38 @@ void FormTest::Pump(int milliseconds)
   QTest::qWait(milliseconds);
 }
 
-::testing::AssertionResult ColourNear(QRgb actual, int red, int green, int blue, int tolerance)
+bool FormTest::OnX11()
 {
+  return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+QPoint FormTest::LogicalCentre(const PixelRect& rect) const
+{
+  const double ratio = form->devicePixelRatio();
+  return QPoint(int(std::floor((rect.X + rect.Width / 2.0) / ratio)),
+                int(std::floor((rect.Y + rect.Height / 2.0) / ratio)));
+}
+
+::testing::AssertionResult ColourAt(const QImage& image, int x, int y, int red, int green, int blue,
+                                    int tolerance)
+{
+  if (x < 0 || y < 0 || x >= image.width() || y >= image.height())
+    return ::testing::AssertionFailure() << "(" << x << ", " << y << ") lies outside the "
+                                         << image.width() << " x " << image.height() << " image";
+  const QRgb actual = image.pixel(x, y);
   if (std::abs(qRed(actual) - red) <= tolerance && std::abs(qGreen(actual) - green) <= tolerance &&
       std::abs(qBlue(actual) - blue) <= tolerance)
     return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure()
-         << "pixel (" << qRed(actual) << ", " << qGreen(actual) << ", " << qBlue(actual)
-         << ") is not within " << tolerance << " of (" << red << ", " << green << ", " << blue << ")";
+         << "pixel (" << x << ", " << y << ") is (" << qRed(actual) << ", " << qGreen(actual) << ", "
+         << qBlue(actual) << "), expected (" << red << ", " << green << ", " << blue << ") within "
+         << tolerance;
+}
+
+::testing::AssertionResult ColourAt(const QImage& image, int x, int y, PanelColor expected,
+                                    int tolerance)
+{
+  return ColourAt(image, x, y, expected.Red(), expected.Green(), expected.Blue(), tolerance);
 }
 
 // Waits for a visible window whose title matches, then types keys into it.
@@ -98,4 +124,3 @@ bool SendKeysToWindow(const QString& titlePattern, const QStringList& keys)
   type.waitForFinished(20000);
   return true;
 }
-

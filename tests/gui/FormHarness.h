@@ -1,7 +1,7 @@
 #pragma once
 // Drives the real main form: a private copy of the data folder as its
 // executable folder, message boxes and the colour picker recorded, frames
-// drawn on demand and read back from the screen.
+// drawn on demand and read back as they are shown.
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -28,8 +28,27 @@ struct RecordedBox {
 };
 
 struct RecordedPick {
-  std::uint32_t initial;
+  PanelColor initial;
   std::string title;
+};
+
+// The steady clock, or one that stands still so that every frame lasts 0 s
+// and two frames in a row draw the same image.
+// The frame timer reads the clock once a frame, so Reads() counts frames.
+class TestClock final : public IClock {
+public:
+  std::int64_t Frequency() const override { return steady.Frequency(); }
+  std::int64_t Counter() const override
+  {
+    ++reads;
+    return frozen ? 0 : steady.Counter();
+  }
+  std::uint64_t Reads() const { return reads; }
+  bool frozen = false;
+
+private:
+  SteadyClock steady;
+  mutable std::uint64_t reads = 0;
 };
 
 class FormTest : public ::testing::Test {
@@ -41,19 +60,26 @@ protected:
   std::filesystem::path DataDir() const { return dataDir; }
   // Creates the form, which runs its start-up, without showing it.
   TGLForm& CreateForm();
-  // Creates the form, shows it and waits until its GL window is on screen.
+  // Creates the form, shows it and waits until it is exposed.
   TGLForm& MakeForm();
   // One frame through the form's own frame routine, then presented.
   void DrawFrame();
-  // The form's client area as it is on screen.
-  QImage Grab() const;
+  // The client area as shown, in device pixels: read from the X server on
+  // X11; elsewhere (a Wayland compositor lends no pixels back) the last
+  // frame the form handed over to be presented.
+  QImage Shown() const;
   // Processes events for a while (the frame loop runs meanwhile).
   static void Pump(int milliseconds);
+  // Whether this run's window system is X11.
+  static bool OnX11();
+  // The middle of a rect of the layout, in the form's logical coordinates.
+  QPoint LogicalCentre(const PixelRect& rect) const;
 
   std::vector<RecordedBox> boxes;
   std::vector<RecordedPick> picks;
   // What the recording picker answers; nullopt is a cancel.
-  std::optional<std::uint32_t> pickAnswer;
+  std::optional<PanelColor> pickAnswer;
+  TestClock clock;
 
   std::unique_ptr<TGLForm> form;
 
@@ -61,15 +87,18 @@ private:
   QTemporaryDir temporary;
   std::filesystem::path dataDir;
   std::filesystem::path startDir;
-  SteadyClock clock;
   std::unique_ptr<TTimerSystem> timer;
   MessageBoxFunction previousBox;
   PickColourFunction previousPick;
 };
 
 // Waits for a visible window of another process whose title matches the
-// pattern, focuses it and types the keys (xdotool key names).
+// pattern, focuses it and types the keys (xdotool key names). X11 only.
 bool SendKeysToWindow(const QString& titlePattern, const QStringList& keys);
 
-// The channels of a pixel within tolerance of an expected colour.
-::testing::AssertionResult ColourNear(QRgb actual, int red, int green, int blue, int tolerance = 2);
+// The channels of a pixel within tolerance of an expected colour; the failure
+// names the position, the expected and the observed colour.
+::testing::AssertionResult ColourAt(const QImage& image, int x, int y, int red, int green, int blue,
+                                    int tolerance = 2);
+::testing::AssertionResult ColourAt(const QImage& image, int x, int y, PanelColor expected,
+                                    int tolerance = 2);

@@ -2,7 +2,6 @@
 // units stretched over the whole client area, the panels' strip included.
 #include "tests/gui/FormHarness.h"
 
-#include "shell/ColourPanel.h"
 
 #include <QImage>
 
@@ -19,8 +18,8 @@ protected:
   TGLForm& MakeDarkForm()
   {
     TGLForm& glForm = MakeForm();
-    for (TColourPanel* panel : {glForm.Col1Panel, glForm.Col2Panel, glForm.BakPanel})
-      panel->SetColor(0);
+    for (ColorPanel* panel : {glForm.Col1Panel, glForm.Col2Panel, glForm.BakPanel})
+      panel->SetColor(PanelColor{0});
     return glForm;
   }
 };
@@ -77,7 +76,7 @@ TEST_F(HudTest, FiveLinesSitInTheirCellsAtTheDesignSize)
 {
   MakeDarkForm();
   DrawFrame();
-  const QImage image = Grab();
+  const QImage image = Shown();
   ASSERT_EQ(image.size(), QSize(800, 680));
   const InkBox ink = findInk(image);
   ASSERT_TRUE(ink.any) << "no text in the image";
@@ -104,13 +103,13 @@ TEST_F(HudTest, OverlayIsTheSameForEveryModel)
 {
   TGLForm& glForm = MakeDarkForm();
   DrawFrame();
-  const InkBox sky = findInk(Grab());
+  const InkBox sky = findInk(Shown());
   ASSERT_TRUE(sky.any);
   for (const std::uint16_t model : {std::uint16_t{1}, std::uint16_t{2}}) {
     SCOPED_TRACE(model);
-    glForm.ModelIndex = model;
+    glForm.Scene.ModelIndex = model;
     DrawFrame();
-    const InkBox ink = findInk(Grab());
+    const InkBox ink = findInk(Shown());
     ASSERT_TRUE(ink.any);
     // Line 3 is the widest, so the frame rate's digits do not move the box.
     EXPECT_EQ(ink.left, sky.left);
@@ -124,17 +123,17 @@ TEST_F(HudTest, TextGrowsWithTheWindowInEachDirectionOnItsOwn)
 {
   TGLForm& glForm = MakeDarkForm();
   DrawFrame();
-  const InkBox small = findInk(Grab());
+  const InkBox small = findInk(Shown());
   ASSERT_TRUE(small.any);
 
   // 1.5 times as wide, 1.25 times as high: the whole screen fits on 1280 x 1024.
   constexpr int kWidth = 1200;
   constexpr int kHeight = 850;
-  glForm.move(0, 0);
+  glForm.setPosition(0, 0);
   glForm.resize(kWidth, kHeight);
   Pump(200);
   DrawFrame();
-  const QImage image = Grab();
+  const QImage image = Shown();
   ASSERT_EQ(image.size(), QSize(kWidth, kHeight));
   const InkBox large = findInk(image);
   ASSERT_TRUE(large.any);

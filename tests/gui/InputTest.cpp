@@ -1,7 +1,6 @@
 // The keys on the real form: models, cloud scales, camera tilt and Escape.
 #include "tests/gui/FormHarness.h"
 
-#include "shell/GLWindow.h"
 #include "shell/HudText.h"
 
 #include <QCoreApplication>
@@ -57,10 +56,10 @@ TEST_F(InputTest, PlusCyclesThroughTheThreeModelsFromEitherKeyboard)
   TGLForm& glForm = MakeForm();
   for (const Case& row : cases) {
     SCOPED_TRACE(row.name);
-    ASSERT_EQ(glForm.ModelIndex, 0);
+    ASSERT_EQ(glForm.Scene.ModelIndex, 0);
     for (const int expected : {1, 2, 0}) {
       QTest::keyClick(&glForm, row.key, row.modifiers);
-      EXPECT_EQ(glForm.ModelIndex, expected);
+      EXPECT_EQ(glForm.Scene.ModelIndex, expected);
     }
   }
 }
@@ -88,10 +87,11 @@ TEST_F(InputTest, NumberKeysStepTheCloudScalesAsTheHudShowsThem)
   TGLForm& glForm = MakeForm();
   for (const Case& row : cases) {
     SCOPED_TRACE(row.name);
-    glForm.SkyScale1 = 2.1f;
-    glForm.SkyScale2 = -2.96f;
-    QTest::keyClicks(&glForm, QString::fromLatin1(row.keys));
-    const auto lines = HudLines(0, glForm.SkyScale1, glForm.SkyScale2);
+    glForm.Scene.SkyScale1 = 2.1f;
+    glForm.Scene.SkyScale2 = -2.96f;
+    for (const char* key = row.keys; *key != '\0'; ++key)
+      QTest::keyClick(&glForm, *key);
+    const auto lines = HudLines(0, glForm.Scene.SkyScale1, glForm.Scene.SkyScale2);
     EXPECT_EQ(lines[3], row.line4);
     EXPECT_EQ(lines[4], row.line5);
   }
@@ -120,10 +120,10 @@ TEST_F(InputTest, OtherKeysChangeNothing)
   for (const Case& row : cases) {
     SCOPED_TRACE(row.name);
     sendKeyDown(&glForm, row.key, row.modifiers, false, QString::fromLatin1(row.text));
-    EXPECT_EQ(glForm.ModelIndex, 0);
-    EXPECT_EQ(glForm.SkyScale1, 2.1f);
-    EXPECT_EQ(glForm.SkyScale2, -2.96f);
-    EXPECT_EQ(glForm.ViewAngle, 45.0f);
+    EXPECT_EQ(glForm.Scene.ModelIndex, 0);
+    EXPECT_EQ(glForm.Scene.SkyScale1, 2.1f);
+    EXPECT_EQ(glForm.Scene.SkyScale2, -2.96f);
+    EXPECT_EQ(glForm.Scene.ViewAngle, 45.0f);
     EXPECT_TRUE(glForm.isVisible());
   }
 }
@@ -151,11 +151,11 @@ TEST_F(InputTest, HeldPageDownTurnsPast90AndPast360)
     SCOPED_TRACE(point.name);
     for (; events < point.events; ++events)
       sendKeyDown(&glForm, Qt::Key_PageDown, Qt::NoModifier, true);
-    EXPECT_EQ(glForm.ViewAngle, point.angle);
+    EXPECT_EQ(glForm.Scene.ViewAngle, point.angle);
   }
   QKeyEvent release(QEvent::KeyRelease, Qt::Key_PageDown, Qt::NoModifier);
   QCoreApplication::sendEvent(&glForm, &release);
-  EXPECT_EQ(glForm.ViewAngle, 445.0f);
+  EXPECT_EQ(glForm.Scene.ViewAngle, 445.0f);
 }
 
 TEST_F(InputTest, ShiftAndControlDoNotChangeThePageKeys)
@@ -177,11 +177,11 @@ TEST_F(InputTest, ShiftAndControlDoNotChangeThePageKeys)
   TGLForm& glForm = MakeForm();
   for (const Case& row : cases) {
     SCOPED_TRACE(row.name);
-    glForm.ViewAngle = 45;
+    glForm.Scene.ViewAngle = 45;
     QTest::keyClick(&glForm, row.key, row.modifiers);
-    EXPECT_EQ(glForm.ViewAngle, row.angle);
-    EXPECT_EQ(glForm.ModelIndex, 0);
-    EXPECT_EQ(glForm.SkyScale1, 2.1f);
+    EXPECT_EQ(glForm.Scene.ViewAngle, row.angle);
+    EXPECT_EQ(glForm.Scene.ModelIndex, 0);
+    EXPECT_EQ(glForm.Scene.SkyScale1, 2.1f);
   }
 }
 
@@ -190,40 +190,25 @@ TEST_F(InputTest, ShiftAndControlDoNotChangeThePageKeys)
 TEST_F(InputTest, KeysWorkAfterAClickOnTheImage)
 {
   TGLForm& glForm = MakeForm();
-  const QString glWindowId = QString::number(glForm.GLWindow()->winId());
-  ASSERT_TRUE(runXdotool({"mousemove", "--window", glWindowId, "200", "150", "click", "1"}));
+  const QString windowId = QString::number(glForm.winId());
+  ASSERT_TRUE(runXdotool({"mousemove", "--window", windowId, "200", "150", "click", "1"}));
   QTest::qWait(100);
   ASSERT_TRUE(runXdotool({"key", "--delay", "20", "4", "KP_Add", "plus", "Next"}));
   QTest::qWait(200);
-  EXPECT_EQ(HudLines(0, glForm.SkyScale1, glForm.SkyScale2)[4], "Skyscale2: -2.8600001335144");
-  EXPECT_EQ(glForm.ModelIndex, 2); // keypad plus, then the main keyboard's
-  EXPECT_EQ(glForm.ViewAngle, 50.0f);
-  EXPECT_EQ(glForm.SkyScale1, 2.1f);
+  EXPECT_EQ(HudLines(0, glForm.Scene.SkyScale1, glForm.Scene.SkyScale2)[4], "Skyscale2: -2.8600001335144");
+  EXPECT_EQ(glForm.Scene.ModelIndex, 2); // keypad plus, then the main keyboard's
+  EXPECT_EQ(glForm.Scene.ViewAngle, 50.0f);
+  EXPECT_EQ(glForm.Scene.SkyScale1, 2.1f);
 }
 
-TEST_F(InputTest, EscapeClosesTheFormFromTheFormOrTheImage)
+TEST_F(InputTest, EscapeClosesTheForm)
 {
-  struct Case {
-    const char* name;
-    bool throughImage;
-  };
-  const Case cases[] = {
-      {"typed to the form", false},
-      {"typed to the GL window", true},
-  };
-  for (const Case& row : cases) {
-    SCOPED_TRACE(row.name);
-    TGLForm& glForm = MakeForm();
-    ASSERT_TRUE(glForm.isVisible());
-    if (row.throughImage)
-      QTest::keyClick(glForm.GLWindow(), Qt::Key_Escape);
-    else
-      QTest::keyClick(&glForm, Qt::Key_Escape);
-    QTest::qWait(50);
-    EXPECT_FALSE(glForm.isVisible());
-    EXPECT_TRUE(boxes.empty());
-    form.reset();
-  }
+  TGLForm& glForm = MakeForm();
+  ASSERT_TRUE(glForm.isVisible());
+  QTest::keyClick(&glForm, Qt::Key_Escape);
+  QTest::qWait(50);
+  EXPECT_FALSE(glForm.isVisible());
+  EXPECT_TRUE(boxes.empty());
 }
 
 } // namespace

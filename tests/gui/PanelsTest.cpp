@@ -3,7 +3,6 @@
 // uses it, a cancel keeps it.
 #include "tests/gui/FormHarness.h"
 
-#include "shell/ColourPanel.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -21,43 +20,41 @@ constexpr int kVisibleRows = 600;
 
 struct PanelCase {
   const char* name;
-  TColourPanel* const TGLForm::*panel;
+  ColorPanel* const TGLForm::*panel;
+  PixelRect ClientLayout::*rect;
   const char* caption;
-  std::uint32_t start; // 0x00BBGGRR
-  int probeX, probeY;  // a pixel of the panel, away from its caption
+  PanelColor start;
+  int probeX, probeY; // a pixel of the panel, away from its caption
 };
 
 const PanelCase kPanels[] = {
-    {"Col1Panel", &TGLForm::Col1Panel, "Colour 1", 0x00E2E2E2, 30, 660},
-    {"Col2Panel", &TGLForm::Col2Panel, "Colour 2", 0x00E1FFFF, 770, 660},
-    {"BakPanel", &TGLForm::BakPanel, "Background", 0x00AE8066, 30, 615},
+    {"Col1Panel", &TGLForm::Col1Panel, &ClientLayout::Col1Panel, "Colour 1", {0x00E2E2E2}, 30, 660},
+    {"Col2Panel", &TGLForm::Col2Panel, &ClientLayout::Col2Panel, "Colour 2", {0x00E1FFFF}, 770, 660},
+    {"BakPanel", &TGLForm::BakPanel, &ClientLayout::BakPanel, "Background", {0x00AE8066}, 30, 615},
 };
-
-int redOf(std::uint32_t color) { return int(color & 0xFF); }
-int greenOf(std::uint32_t color) { return int((color >> 8) & 0xFF); }
-int blueOf(std::uint32_t color) { return int((color >> 16) & 0xFF); }
 
 TEST_F(PanelsTest, ClickOpensThePickerOnThePanelAndTakesTheChoice)
 {
   TGLForm& glForm = MakeForm();
   // Red, green and blue all differ, so a swapped byte order shows.
-  const std::uint32_t chosen = 0x00306090; // red 0x90, green 0x60, blue 0x30
+  const PanelColor chosen{0x00306090}; // red 0x90, green 0x60, blue 0x30
   for (const PanelCase& row : kPanels) {
     SCOPED_TRACE(row.name);
-    TColourPanel* panel = glForm.*row.panel;
+    ColorPanel* panel = glForm.*row.panel;
     picks.clear();
     pickAnswer = chosen;
-    QTest::mouseClick(panel, Qt::LeftButton);
+    const QPoint centre = LogicalCentre(glForm.Layout().*row.rect);
+    QTest::mouseClick(&glForm, Qt::LeftButton, {}, centre);
     ASSERT_EQ(picks.size(), 1u);
     EXPECT_EQ(picks[0].initial, row.start);
     EXPECT_NE(picks[0].title.find(row.caption), std::string::npos) << picks[0].title;
     EXPECT_EQ(panel->Color(), chosen);
-    const QImage image = Grab();
-    EXPECT_TRUE(ColourNear(image.pixel(row.probeX, row.probeY), 0x90, 0x60, 0x30));
+    DrawFrame();
+    EXPECT_TRUE(ColourAt(Shown(), row.probeX, row.probeY, 0x90, 0x60, 0x30));
 
     // The next click starts from the colour the panel has now.
     pickAnswer = std::nullopt;
-    QTest::mouseClick(panel, Qt::LeftButton);
+    QTest::mouseClick(&glForm, Qt::LeftButton, {}, centre);
     ASSERT_EQ(picks.size(), 2u);
     EXPECT_EQ(picks[1].initial, chosen);
   }
@@ -69,37 +66,36 @@ TEST_F(PanelsTest, CancelKeepsEveryPanelsColour)
   pickAnswer = std::nullopt;
   for (const PanelCase& row : kPanels) {
     SCOPED_TRACE(row.name);
-    QTest::mouseClick(glForm.*row.panel, Qt::LeftButton);
+    QTest::mouseClick(&glForm, Qt::LeftButton, {}, LogicalCentre(glForm.Layout().*row.rect));
     EXPECT_EQ((glForm.*row.panel)->Color(), row.start);
   }
   EXPECT_EQ(picks.size(), 3u);
   DrawFrame();
-  const QImage image = Grab();
+  const QImage image = Shown();
   for (const PanelCase& row : kPanels) {
     SCOPED_TRACE(row.name);
-    EXPECT_TRUE(ColourNear(image.pixel(row.probeX, row.probeY), redOf(row.start),
-                           greenOf(row.start), blueOf(row.start)));
+    EXPECT_TRUE(ColourAt(image, row.probeX, row.probeY, row.start));
   }
   // The image still clears to the start background, 102, 128, 174.
-  EXPECT_TRUE(ColourNear(image.pixel(5, kVisibleRows - 5), 102, 128, 174));
+  EXPECT_TRUE(ColourAt(image, 5, kVisibleRows - 5, 102, 128, 174));
 }
 
 TEST_F(PanelsTest, BlackBackgroundClearsTheNextFrameToBlack)
 {
   TGLForm& glForm = MakeForm();
   DrawFrame();
-  ASSERT_TRUE(ColourNear(Grab().pixel(5, kVisibleRows - 5), 102, 128, 174));
+  ASSERT_TRUE(ColourAt(Shown(), 5, kVisibleRows - 5, 102, 128, 174));
 
-  pickAnswer = 0x00000000;
-  QTest::mouseClick(glForm.BakPanel, Qt::LeftButton);
+  pickAnswer = PanelColor{0x00000000};
+  QTest::mouseClick(&glForm, Qt::LeftButton, {}, LogicalCentre(glForm.Layout().BakPanel));
   ASSERT_EQ(picks.size(), 1u);
   EXPECT_NE(picks[0].title.find("Background"), std::string::npos) << picks[0].title;
   DrawFrame();
-  const QImage image = Grab();
+  const QImage image = Shown();
   // Corners of the image, well outside every model.
-  EXPECT_TRUE(ColourNear(image.pixel(5, kVisibleRows - 5), 0, 0, 0));
-  EXPECT_TRUE(ColourNear(image.pixel(795, kVisibleRows - 5), 0, 0, 0));
-  EXPECT_TRUE(ColourNear(image.pixel(30, 615), 0, 0, 0)); // the panel itself
+  EXPECT_TRUE(ColourAt(image, 5, kVisibleRows - 5, 0, 0, 0));
+  EXPECT_TRUE(ColourAt(image, 795, kVisibleRows - 5, 0, 0, 0));
+  EXPECT_TRUE(ColourAt(image, 30, 615, 0, 0, 0)); // the panel itself
 }
 
 // The real colour dialog, found once it is open, given a colour and accepted.
@@ -136,12 +132,13 @@ TEST_F(PanelsTest, RealColourDialogGivesThePanelItsColour)
         dialog->reject();
   });
 
-  QTest::mouseClick(glForm.Col2Panel, Qt::LeftButton);
+  QTest::mouseClick(&glForm, Qt::LeftButton, {}, LogicalCentre(glForm.Layout().Col2Panel));
   ASSERT_TRUE(found);
   EXPECT_NE(dialogTitle.indexOf(QStringLiteral("Colour 2")), -1) << dialogTitle.toStdString();
   EXPECT_EQ(preselected, QColor(255, 255, 225));
-  EXPECT_EQ(glForm.Col2Panel->Color(), 0x001E140Au); // blue 30, green 20, red 10
-  EXPECT_TRUE(ColourNear(Grab().pixel(770, 660), 10, 20, 30));
+  EXPECT_EQ(glForm.Col2Panel->Color().Value, 0x001E140Au); // blue 30, green 20, red 10
+  DrawFrame();
+  EXPECT_TRUE(ColourAt(Shown(), 770, 660, 10, 20, 30));
 }
 
 } // namespace

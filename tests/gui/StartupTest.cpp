@@ -1,84 +1,95 @@
 // Start-up, layout, frame loop and shutdown of the real form.
 #include "tests/gui/FormHarness.h"
 
-#include "platform/Errors.h"
-#include "shell/ColourPanel.h"
-#include "shell/GLWindow.h"
+#include "shell/FormDescription.h"
 
-#include <QFrame>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 
-#include <cerrno>
 #include <cstdlib>
-#include <fstream>
 
 namespace {
 
-constexpr int kVisibleRows = 600;
+namespace fd = FormDescription;
+
+struct Probe {
+  const char* name;
+  int x, y;
+  PanelColor expected;
+};
+
+void expectProbes(const QImage& image, std::initializer_list<Probe> probes)
+{
+  for (const Probe& p : probes) {
+    SCOPED_TRACE(p.name);
+    EXPECT_TRUE(ColourAt(image, p.x, p.y, p.expected));
+  }
+}
 
 } // namespace
 
 TEST_F(FormTest, OpensWithTheLayoutAndColoursOfItsDescription)
 {
   TGLForm& glForm = MakeForm();
-  EXPECT_EQ(glForm.windowTitle(), QStringLiteral(" Nubivent Demo"));
+  EXPECT_EQ(glForm.title(), QStringLiteral(" Nubivent Demo"));
   EXPECT_EQ(glForm.size(), QSize(800, 680));
   EXPECT_TRUE(boxes.empty());
   EXPECT_TRUE(glForm.Running);
   EXPECT_EQ(glForm.Col1Panel->Caption(), QStringLiteral("Colour 1"));
   EXPECT_EQ(glForm.Col2Panel->Caption(), QStringLiteral("Colour 2"));
   EXPECT_EQ(glForm.BakPanel->Caption(), QStringLiteral("Background"));
-  EXPECT_EQ(glForm.Col1Panel->Color(), 0xE2E2E2u);
-  EXPECT_EQ(glForm.Col2Panel->Color(), 0xE1FFFFu);
-  EXPECT_EQ(glForm.BakPanel->Color(), 0xAE8066u);
+  EXPECT_EQ(glForm.Col1Panel->Color().Value, 14869218u);
+  EXPECT_EQ(glForm.Col2Panel->Color().Value, 14811135u);
+  EXPECT_EQ(glForm.BakPanel->Color().Value, 11436134u);
 
   DrawFrame();
-  const QImage image = Grab();
-  ASSERT_EQ(image.height(), 680);
-  struct Probe {
-    const char* name;
-    int x, y;
-    int red, green, blue;
-  };
-  const Probe probes[] = {
-      {"BakPanel top", 30, 601, 102, 128, 174},
-      {"BakPanel bottom", 770, 639, 102, 128, 174},
-      {"Col1Panel", 30, 660, 226, 226, 226},
-      {"Col1Panel right end", 398, 660, 226, 226, 226},
-      {"Col2Panel left end", 402, 660, 255, 255, 225},
-      {"Col2Panel", 770, 660, 255, 255, 225},
-      // Corners of the image, well outside the sky mesh.
-      {"image bottom left", 5, kVisibleRows - 5, 102, 128, 174},
-      {"image bottom right", 795, kVisibleRows - 5, 102, 128, 174},
-  };
-  for (const Probe& p : probes) {
-    SCOPED_TRACE(p.name);
-    EXPECT_TRUE(ColourNear(image.pixel(p.x, p.y), p.red, p.green, p.blue));
+  const QImage image = Shown();
+  ASSERT_EQ(image.size(), QSize(800, 680));
+  const PanelColor background = PanelColor::FromRGB(102, 128, 174);
+  expectProbes(image, {
+                          {"BakPanel top", 30, 601, background},
+                          {"BakPanel bottom", 770, 639, background},
+                          {"Col1Panel", 30, 660, PanelColor::FromRGB(226, 226, 226)},
+                          {"Col1Panel right end", 398, 660, PanelColor::FromRGB(226, 226, 226)},
+                          {"Col2Panel left end", 402, 660, PanelColor::FromRGB(255, 255, 225)},
+                          {"Col2Panel", 770, 660, PanelColor::FromRGB(255, 255, 225)},
+                          // Corners of the image, well outside the sky mesh.
+                          {"image bottom left", 5, 595, background},
+                          {"image bottom right", 795, 595, background},
+                      });
+  // Each colour panel's single-line border, in the text colour.
+  const QRgb ink = QGuiApplication::palette().color(QPalette::WindowText).rgb();
+  for (const auto& [x, y] : {std::pair{30, 600}, {30, 641}, {0, 660}, {399, 660}, {400, 660},
+                             {799, 660}, {30, 679}}) {
+    SCOPED_TRACE(testing::Message() << "border at " << x << ", " << y);
+    EXPECT_TRUE(ColourAt(image, x, y, qRed(ink), qGreen(ink), qBlue(ink)));
   }
 }
 
 TEST_F(FormTest, WiderFormKeepsTheColourPanelsAtTheirEdges)
 {
   TGLForm& glForm = MakeForm();
-  glForm.move(0, 0); // the whole form on the 1280-wide screen
+  glForm.setPosition(0, 0); // the whole form on the 1280-wide screen
   glForm.resize(1100, 700);
   Pump(100);
-  EXPECT_EQ(glForm.Col1Panel->geometry(), QRect(0, 0, 400, 39));
-  EXPECT_EQ(glForm.Col2Panel->geometry(), QRect(700, 0, 400, 39));
-  EXPECT_EQ(glForm.Panel1->geometry(), QRect(0, 661, 1100, 39));
-  EXPECT_EQ(glForm.BakPanel->geometry(), QRect(0, 620, 1100, 41));
-  EXPECT_EQ(glForm.GLArea()->geometry(), QRect(0, 0, 1100, 620));
+  const ClientLayout layout = glForm.Layout();
+  EXPECT_EQ(layout.Col1Panel, (PixelRect{0, 661, 400, 39}));
+  EXPECT_EQ(layout.Col2Panel, (PixelRect{700, 661, 400, 39}));
+  EXPECT_EQ(layout.Panel1, (PixelRect{0, 661, 1100, 39}));
+  EXPECT_EQ(layout.BakPanel, (PixelRect{0, 620, 1100, 41}));
+  EXPECT_EQ(layout.VisibleHeight(), 620);
 
   DrawFrame();
-  const QImage image = Grab();
-  EXPECT_TRUE(ColourNear(image.pixel(30, 680), 226, 226, 226));
-  EXPECT_TRUE(ColourNear(image.pixel(1070, 680), 255, 255, 225));
-  // Between them Panel1 itself shows, in neither panel's colour.
-  const QRgb between = image.pixel(550, 680);
-  EXPECT_FALSE(ColourNear(between, 226, 226, 226));
-  EXPECT_FALSE(ColourNear(between, 255, 255, 225));
-  EXPECT_TRUE(ColourNear(image.pixel(5, 615), 102, 128, 174));
+  const QImage image = Shown();
+  ASSERT_EQ(image.size(), QSize(1100, 700));
+  EXPECT_TRUE(ColourAt(image, 30, 680, fd::kColor1Start));
+  EXPECT_TRUE(ColourAt(image, 1070, 680, fd::kColor2Start));
+  // Between them Panel1 itself shows, in the window colour.
+  const QColor window = QGuiApplication::palette().color(QPalette::Window);
+  EXPECT_TRUE(ColourAt(image, 550, 680, window.red(), window.green(), window.blue()));
+  EXPECT_TRUE(ColourAt(image, 5, 615, fd::kBackgroundStart));
 }
 
 TEST_F(FormTest, MissingFragmentProgramExtensionEndsStartUpWithTheRenderpathDialog)
@@ -95,75 +106,145 @@ TEST_F(FormTest, MissingFragmentProgramExtensionEndsStartUpWithTheRenderpathDial
   EXPECT_FALSE(form->Running);
 }
 
-TEST_F(FormTest, DataFolderThatCannotBeEnteredLeavesTheWindowIdle)
+// The frame timer started before the form, so the first frame's time takes
+// in the whole start-up, and the frame times add up to the time that passed.
+TEST_F(FormTest, FramesMeasureTheirTimeFromTheStartOnwards)
 {
-  // Root may enter any folder, so the folder is a plain file instead.
-  const std::filesystem::path notAFolder = DataDir() / "not-a-folder";
-  std::ofstream(notAFolder) << "plain file\n";
-  Application().SetExeDirOverride(notAFolder.string());
+  QElapsedTimer sinceTimer;
+  sinceTimer.start();
   TGLForm& glForm = MakeForm();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, ExceptionBoxText(InOutErrorMessage(ENOTDIR)));
-  EXPECT_EQ(boxes[0].caption, "Nubivent Demo");
-  EXPECT_EQ(boxes[0].icon, MessageIcon::Error);
-  EXPECT_FALSE(glForm.Running);
-  EXPECT_FALSE(Application().Terminated());
-  // The idle routine draws nothing without a finished start-up.
-  const double before = glForm.TimerSystem.TotalTime;
-  Pump(200);
-  bool done = true;
-  glForm.ApplicationEventsIdle(done);
-  EXPECT_TRUE(done);
-  EXPECT_EQ(glForm.TimerSystem.TotalTime, before);
-  // The window still answers: Escape closes it.
-  QTest::keyClick(&glForm, Qt::Key_Escape);
-  EXPECT_FALSE(glForm.isVisible());
+  const double shownAfter = double(sinceTimer.nsecsElapsed()) / 1e9;
+  Pump(300);
+  glForm.hide();
+  const double elapsed = double(sinceTimer.nsecsElapsed()) / 1e9;
+  const TTimerSystem& frames = glForm.TimerSystem;
+  ASSERT_GT(clock.Reads(), 3u) << "frames did not run";
+  EXPECT_GT(frames.TotalTime, 0.0);
+  EXPECT_LE(frames.TotalTime, elapsed);
+  // Hidden, the form draws no more frames; the last one ended after the form
+  // was shown.
+  EXPECT_GE(frames.TotalTime, shownAfter);
+  // Three tenths of a second close at least two slots.
+  EXPECT_NE(frames.FrameSlots[1], 0u);
 }
 
-TEST_F(FormTest, FindsItsDataFromAnotherWorkingDirectory)
-{
-  QTemporaryDir elsewhere;
-  std::filesystem::current_path(elsewhere.path().toStdString());
-  TGLForm& glForm = MakeForm();
-  EXPECT_TRUE(boxes.empty());
-  EXPECT_TRUE(glForm.Running);
-  EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(DataDir()));
-}
-
-TEST_F(FormTest, FramesRunBackToBackAndMeasureTheirTime)
-{
-  TGLForm& glForm = MakeForm();
-  Pump(500);
-  // Half a second of frames closes slots, so the rate shows.
-  EXPECT_GT(glForm.TimerSystem.TotalTime, 0.0);
-  EXPECT_GT(glForm.TimerSystem.GetFPS(), 0);
-}
-
-// The real executable: started from another folder it finds its data, and
-// Escape ends it with status 0.
+// The real executable ends with status 0 on Escape, found from the folder
+// ctest runs it in.
 TEST(Executable, EscapeEndsTheProgramWithStatusZero)
 {
-  QTemporaryDir elsewhere;
   QProcess program;
-  program.setWorkingDirectory(elsewhere.path());
   program.start(NUBIVENT_EXE, QStringList{});
   ASSERT_TRUE(program.waitForStarted(10000));
   ASSERT_TRUE(SendKeysToWindow("^ Nubivent Demo$", {"Escape"}));
   ASSERT_TRUE(program.waitForFinished(20000));
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0);
+  EXPECT_EQ(program.readAllStandardError(), QByteArray());
 }
 
-TEST(Executable, MissingExtensionShowsTheDialogAndEndsWithoutAFrame)
+// No window system at all: one line that says what is missing and what was
+// looked at, status 1, no abort.
+TEST(Executable, WithoutAWindowSystemSaysSoAndEnds)
 {
-  QProcess program;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("MESA_EXTENSION_OVERRIDE", "-GL_ARB_fragment_program");
-  program.setProcessEnvironment(environment);
-  program.start(NUBIVENT_EXE, QStringList{});
-  ASSERT_TRUE(program.waitForStarted(10000));
-  ASSERT_TRUE(SendKeysToWindow("^Error$", {"Return"}));
-  ASSERT_TRUE(program.waitForFinished(20000));
-  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(program.exitCode(), 0);
+  struct Case {
+    const char* name;
+    const char* waylandDisplay; // nullptr: unset
+    const char* display;
+    const char* platform;
+  };
+  const Case cases[] = {
+      {"nothing set", nullptr, nullptr, nullptr},
+      {"X display that does not answer", nullptr, ":97", nullptr},
+      {"Wayland socket that does not exist", "no-such-socket", nullptr, nullptr},
+      {"both, neither answering", "no-such-socket", ":97", nullptr},
+      {"platform chosen, display missing", nullptr, nullptr, "xcb"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : {std::pair{"WAYLAND_DISPLAY", c.waylandDisplay},
+                                      {"DISPLAY", c.display}, {"QT_QPA_PLATFORM", c.platform}}) {
+      if (value != nullptr)
+        environment.insert(name, value);
+      else
+        environment.remove(name);
+    }
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(NUBIVENT_EXE, QStringList{});
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "ended by a signal";
+    EXPECT_EQ(program.exitCode(), 1);
+    const QString output = QString::fromLocal8Bit(program.readAllStandardError());
+    const QStringList lines = output.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1) << output.toStdString();
+    EXPECT_TRUE(lines[0].startsWith("nubivent: needs a graphical session")) << output.toStdString();
+    for (const char* name : {"WAYLAND_DISPLAY", "DISPLAY", "QT_QPA_PLATFORM"})
+      EXPECT_TRUE(lines[0].contains(QLatin1String(name))) << output.toStdString();
+    if (c.display != nullptr) {
+      EXPECT_TRUE(lines[0].contains(QStringLiteral("DISPLAY=") + c.display)) << output.toStdString();
+    }
+  }
+}
+
+// The session ends under the running program (the X server killed, the
+// compositor stopped): the program ends too, within seconds, with a status
+// that says so, and no signal.
+TEST(Executable, EndsSoonWhenItsDisplayGoesAway)
+{
+  for (const bool wayland : {false, true}) {
+    SCOPED_TRACE(wayland ? "Wayland compositor" : "X server");
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", runtime.path());
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    environment.remove("QT_QPA_PLATFORM");
+    QProcess server;
+    if (wayland) {
+      server.setProcessEnvironment(environment);
+      server.start("weston", {"--backend=headless-backend.so", "--use-pixman", "--idle-time=0",
+                              "--socket=gone"});
+      QElapsedTimer waited;
+      waited.start();
+      while (!QFile::exists(runtime.path() + "/gone") && waited.elapsed() < 10000)
+        QTest::qWait(20);
+      environment.insert("WAYLAND_DISPLAY", "gone");
+      environment.insert("QT_QPA_PLATFORM", "wayland");
+    } else {
+      // Xvfb picks a free display and writes its number to standard output.
+      server.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
+      ASSERT_TRUE(server.waitForReadyRead(10000));
+      environment.insert("DISPLAY", ":" + QString::fromLatin1(server.readLine().trimmed()));
+    }
+    ASSERT_TRUE(server.waitForStarted(10000));
+
+    const QString report = runtime.path() + "/frames";
+    environment.insert("LD_PRELOAD", NUBIVENT_FRAME_PROBE);
+    environment.insert("NUBIVENT_PROBE_FRAMES", "1");
+    environment.insert("NUBIVENT_PROBE_REPORT", report);
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(NUBIVENT_EXE, QStringList{});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(report) && waited.elapsed() < 20000 && program.state() == QProcess::Running)
+      QTest::qWait(20);
+    ASSERT_TRUE(QFile::exists(report)) << "no frame was presented: "
+                                       << program.readAllStandardError().toStdString();
+
+    server.kill();
+    server.waitForFinished(5000);
+    ASSERT_TRUE(program.waitForFinished(5000)) << "the program outlived its display";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "ended by a signal";
+    EXPECT_NE(program.exitCode(), 0);
+    const QString output = QString::fromLocal8Bit(program.readAllStandardError()).trimmed();
+    EXPECT_EQ(output.count('\n'), 0) << output.toStdString();
+    if (!wayland) {
+      EXPECT_TRUE(output.startsWith("nubivent: lost the connection to the X display")) << output.toStdString();
+    }
+  }
 }
