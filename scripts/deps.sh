@@ -8,11 +8,11 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins qt6-wayland
   libepoxy-dev libglu1-mesa-dev libgl-dev
-  libegl-dev libegl-mesa0 libgl1-mesa-dri libglx-mesa0 libx11-dev
+  libegl-dev libegl-mesa0 libgl1-mesa-dri libglx-mesa0 libx11-dev libxcb1-dev
   libjpeg62-turbo-dev
   libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev clang valgrind
-  xvfb xauth x11-apps xdotool imagemagick locales
+  xvfb xauth x11-apps xdotool imagemagick locales weston
 )
 
 sudo=()

@@ -25,12 +25,12 @@ void FormTest::SetUp()
     picks.push_back({initial, title});
     return pickAnswer;
   });
-  timer = std::make_unique<TTimerSystem>(clock);
 }
 
 void FormTest::TearDown()
 {
   form.reset();
+  timer.reset();
   SetMessageBoxFunction(previousBox);
   SetPickColourFunction(previousPick);
   std::filesystem::current_path(startDir);
@@ -38,6 +38,8 @@ void FormTest::TearDown()
 
 TGLForm& FormTest::CreateForm()
 {
+  // As at the program's entry, the timer starts right before the form.
+  timer = std::make_unique<TTimerSystem>(clock);
   form = std::make_unique<TGLForm>(*timer);
   form->KeepFrames(true);
   return *form;
