@@ -45,15 +45,20 @@ template <typename Action> void TGLForm::guarded(Action&& action)
   }
 }
 
-TGLForm::TGLForm(TTimerSystem& timerSystem)
+TGLForm::TGLForm(TTimerSystem& timerSystem, int presentInterval)
     : TimerSystem(timerSystem),
       bakPanel(QStringLiteral("Background"), FormDescription::kBackgroundStart),
       col1Panel(QStringLiteral("Colour 1"), FormDescription::kColor1Start),
       col2Panel(QStringLiteral("Colour 2"), FormDescription::kColor2Start),
-      formFont(QStringLiteral("Sans Serif"))
+      formFont(QStringLiteral("Sans Serif")),
+      requestedSwapInterval(presentInterval)
 {
   setSurfaceType(QWindow::OpenGLSurface);
-  setFormat(PixelFormat());
+  // The toolkit applies the format's interval itself on some platforms (on
+  // every swap under Wayland), so it must agree with what is asked below.
+  QSurfaceFormat surfaceFormat = PixelFormat();
+  surfaceFormat.setSwapInterval(requestedSwapInterval);
+  setFormat(surfaceFormat);
   // The title bar's text begins with a blank; the application's title,
   // which captions the error boxes, does not.
   setTitle(QStringLiteral(" Nubivent Demo"));
@@ -104,6 +109,8 @@ void TGLForm::FormCreate()
   // mesh that start-up did not finish.
   Running = true;
   SetVSync(false);
+  if (requestedSwapInterval != 0)
+    setSwapInterval(requestedSwapInterval);
   updateFrames();
 }
 
@@ -127,6 +134,17 @@ void TGLForm::FormDestroy()
   destroy();
 }
 
+bool TGLForm::makeCurrentOnWindow()
+{
+  if (!context->makeCurrent(this))
+    return false;
+  // The toolkit may draw the window through a buffer of its own (under a
+  // Wayland window decoration) and stop when the decoration goes (full
+  // screen) without unbinding it; the window's buffer is bound every time.
+  glBindFramebuffer(GL_FRAMEBUFFER, context->defaultFramebufferObject());
+  return true;
+}
+
 bool TGLForm::makeCurrent()
 {
   // By shutdown the toolkit may have destroyed the window's own surface.
@@ -137,7 +155,13 @@ bool TGLForm::makeCurrent()
 
 void TGLForm::SetVSync(bool On)
 {
-  SetCurrentSwapInterval(On ? 1 : 0);
+  setSwapInterval(On ? 1 : 0);
+}
+
+void TGLForm::setSwapInterval(int interval)
+{
+  swapInterval = interval;
+  swapControlled = SetCurrentSwapInterval(interval) != SwapControl::Unavailable;
 }
 
 ClientLayout TGLForm::Layout() const
@@ -151,7 +175,7 @@ void TGLForm::ApplicationEventsIdle(bool& Done)
     return;
   // Made current every frame: on Wayland this also binds the buffer that the
   // toolkit frames with its window decoration when it presents.
-  if (!context->makeCurrent(this))
+  if (!makeCurrentOnWindow())
     return;
   const ClientLayout layout = Layout();
   const FrameArea area{layout.Width, layout.Height, layout.Strip, 0};
@@ -161,6 +185,7 @@ void TGLForm::ApplicationEventsIdle(bool& Done)
     lastFrame = readFrame(layout);
   context->swapBuffers(this);
   Done = false;
+  emit FramePresented();
 }
 
 void TGLForm::DrawClouds()
@@ -175,7 +200,7 @@ void TGLForm::DrawHud()
 
 void TGLForm::drawStill()
 {
-  if (!context || !isExposed() || !context->makeCurrent(this))
+  if (!context || !isExposed() || !makeCurrentOnWindow())
     return;
   const ClientLayout layout = Layout();
   const QColor window = QGuiApplication::palette().color(QPalette::Window);
@@ -289,6 +314,14 @@ void TGLForm::resizeEvent(QResizeEvent* event)
 
 void TGLForm::keyPressEvent(QKeyEvent* event)
 {
+  // Full screen and back, as desktop programs do it.
+  if (event->key() == Qt::Key_F11 && !event->isAutoRepeat()) {
+    if (visibility() == QWindow::FullScreen)
+      showNormal();
+    else
+      showFullScreen();
+    return;
+  }
   guarded([&] {
     std::uint16_t virtualKey = 0;
     if (event->key() == Qt::Key_PageUp)

@@ -24,7 +24,9 @@ class TGLForm : public QWindow {
   Q_OBJECT
 public:
   // Runs FormCreate; a failure is reported and leaves the form idle.
-  explicit TGLForm(TTimerSystem& timerSystem);
+  // swapInterval is what frames are presented with once start-up has
+  // switched vertical sync off.
+  explicit TGLForm(TTimerSystem& timerSystem, int swapInterval = 0);
   // Runs FormDestroy.
   ~TGLForm() override;
 
@@ -56,11 +58,19 @@ public:
   // not report it covered by others.
   bool Seen() const { return isExposed() && !covered; }
   bool FramesRunning() const { return idleTimer.isActive(); }
+  // The swap interval last asked for, and whether the driver offered a way
+  // to set it (where it does not, frames are presented as it does by default).
+  int SwapInterval() const { return swapInterval; }
+  bool SwapControlled() const { return swapControlled; }
 
   // With KeepFrames on, every frame's image is read back before it is
   // presented (the whole client, panels included, top row first).
   void KeepFrames(bool on) { keepFrames = on; }
   const QImage& LastFrame() const { return lastFrame; }
+
+signals:
+  // A frame of the frame loop has been handed over to be presented.
+  void FramePresented();
 
 protected:
   bool event(QEvent* event) override;
@@ -76,9 +86,11 @@ private:
   // stops them otherwise; without frames the process sleeps.
   void updateFrames();
   void setCovered(bool value);
+  void setSwapInterval(int interval);
   // Without frames the panels are still shown, over the window colour.
   void drawStill();
   bool makeCurrent();
+  bool makeCurrentOnWindow();
   ColorPanel* panelAt(const QPointF& position) const;
   const PanelImage& panelImage(const ClientLayout& layout);
   QImage readFrame(const ClientLayout& layout) const;
@@ -97,6 +109,9 @@ private:
   QTimer idleTimer;
   bool covered = false;
   ColorPanel* pressedPanel = nullptr;
+  const int requestedSwapInterval;
+  int swapInterval = 0;
+  bool swapControlled = false;
 
   // The painted strip and what it was painted from.
   PanelImage panels;

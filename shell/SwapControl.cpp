@@ -5,18 +5,20 @@
 #include <epoxy/egl.h>
 #include <epoxy/glx.h>
 
-void SetCurrentSwapInterval(int interval)
+SwapControl SetCurrentSwapInterval(int interval)
 {
-  if (EGLContext eglContext = eglGetCurrentContext(); eglContext != EGL_NO_CONTEXT) {
-    eglSwapInterval(eglGetCurrentDisplay(), interval);
-    return;
-  }
+  if (EGLContext eglContext = eglGetCurrentContext(); eglContext != EGL_NO_CONTEXT)
+    return eglSwapInterval(eglGetCurrentDisplay(), interval) == EGL_TRUE ? SwapControl::Egl
+                                                                         : SwapControl::Unavailable;
   Display* display = glXGetCurrentDisplay();
   if (display == nullptr)
-    return;
+    return SwapControl::Unavailable;
   const int screen = DefaultScreen(display);
-  if (epoxy_has_glx_extension(display, screen, "GLX_EXT_swap_control"))
+  if (epoxy_has_glx_extension(display, screen, "GLX_EXT_swap_control")) {
     glXSwapIntervalEXT(display, glXGetCurrentDrawable(), interval);
-  else if (epoxy_has_glx_extension(display, screen, "GLX_MESA_swap_control"))
-    glXSwapIntervalMESA(unsigned(interval));
+    return SwapControl::GlxExt;
+  }
+  if (epoxy_has_glx_extension(display, screen, "GLX_MESA_swap_control"))
+    return glXSwapIntervalMESA(unsigned(interval)) == 0 ? SwapControl::GlxMesa : SwapControl::Unavailable;
+  return SwapControl::Unavailable;
 }

@@ -1,22 +1,49 @@
 // Nubivent Demo: animated procedural clouds.
 #include "platform/Application.h"
 #include "platform/Clock.h"
+#include "shell/CommandLine.h"
 #include "shell/FormMain.h"
 #include "shell/FrameHeap.h"
 #include "shell/LostDisplay.h"
+#include "shell/TimedRun.h"
 #include "shell/TimerUnit.h"
 #include "shell/WindowSystem.h"
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QScreen>
 
+#include <cstdio>
 #include <optional>
+
+namespace {
+
+QStringList argumentsOf(int argc, char* argv[])
+{
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i)
+    arguments << QString::fromLocal8Bit(argv[i]);
+  return arguments;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
   // Linux starts with floating-point traps masked and rounding to nearest;
   // nothing here turns them on.
   KeepHeapForFrames();
+
+  // Read before any window exists, so that --help and a mistyped option need
+  // no display.
+  const CommandLine commandLine = ReadCommandLine(argumentsOf(argc, argv));
+  if (commandLine.ExitStatus) {
+    std::fputs(commandLine.Output.toLocal8Bit().constData(), stdout);
+    std::fputs(commandLine.Error.toLocal8Bit().constData(), stderr);
+    return *commandLine.ExitStatus;
+  }
+  const RunOptions& options = commandLine.Options;
 
   // The frame timer starts now, so the first frame measures all of start-up.
   static const SteadyClock clock;
@@ -28,15 +55,35 @@ int main(int argc, char* argv[])
   if (QGuiApplication::platformName() == QLatin1String("xcb"))
     EndOnLostX11Display();
   QApplication::setApplicationName(TApplication::kTitle);
+  // The desktop entry's name lets a Wayland compositor match the window to
+  // its menu entry and icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("nubivent"));
+  QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/nubivent.svg")));
 
   // Creating the form runs its start-up.
-  TGLForm GLForm(TimerSystem);
+  TGLForm GLForm(TimerSystem, options.SwapInterval);
+  if (options.Size) {
+    GLForm.resize(*options.Size);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+      GLForm.setPosition(screen->availableGeometry().center() - QPoint(GLForm.width() / 2, GLForm.height() / 2));
+  }
+  std::optional<TimedRun> run;
+  if (options.Timed() || options.Benchmark || !options.Screenshot.isEmpty())
+    run.emplace(GLForm, options);
+  if (options.SwapInterval != 0 && !GLForm.SwapControlled())
+    std::fprintf(stderr, "nubivent: this driver offers no swap control; frames are presented as it "
+                         "does by default\n");
 
   int status = 0;
   if (!Application().Terminated()) {
-    GLForm.show();
+    if (options.FullScreen)
+      GLForm.showFullScreen();
+    else
+      GLForm.show();
     status = QApplication::exec();
   }
+  if (run)
+    status = run->Finish(status);
   // Leaving scope destroys the form, which runs its shutdown.
   return status;
 }

@@ -1,0 +1,36 @@
+#pragma once
+// The program's command line, read before any window or GL work, so that
+// --help and a bad option need no display. Qt's own options (-platform,
+// -geometry, -display and the like) are let through for the toolkit.
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+struct RunOptions {
+  std::optional<QSize> Size; // the client area, logical pixels
+  bool FullScreen = false;
+  int SwapInterval = 0; // vertical blanks between presentations
+  std::optional<long long> Frames;
+  std::optional<double> Seconds;
+  bool Benchmark = false;
+  QString Results;    // the benchmark's JSON, or empty
+  QString Screenshot; // a PNG of the image area, or empty
+
+  bool Timed() const { return Frames || Seconds; }
+};
+
+struct CommandLine {
+  // Set when the program is to end at once: with this status, after the
+  // texts (help or version on standard output, an error on standard error).
+  std::optional<int> ExitStatus;
+  QString Output;
+  QString Error;
+  RunOptions Options;
+};
+
+constexpr int kUsageStatus = 2;
+
+// arguments as the program got them, the program's name first.
+CommandLine ReadCommandLine(const QStringList& arguments);
