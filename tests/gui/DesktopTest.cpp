@@ -57,6 +57,11 @@ TEST_F(DesktopTest, FirstFrameShowsTheSkyTheTextAndThePanels)
   const bool x11 = session == nullptr || std::string(session) == "x11";
   EXPECT_EQ(QGuiApplication::platformName(), x11 ? QStringLiteral("xcb") : QStringLiteral("wayland"));
   EXPECT_DOUBLE_EQ(glForm.devicePixelRatio(), SessionScale());
+  // Start-up switched vertical sync off: frames are presented as fast as
+  // they are drawn. Wayland's EGL takes the interval; the test X server's
+  // software GLX offers no swap control.
+  EXPECT_EQ(glForm.SwapInterval(), 0);
+  EXPECT_EQ(glForm.SwapControlled(), !x11);
   DrawFrame();
   const ClientLayout layout = glForm.Layout();
   const QImage image = Shown();

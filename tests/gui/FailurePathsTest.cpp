@@ -10,6 +10,7 @@
 #include "textures/glFont.h"
 
 #include <QOpenGLContext>
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 
@@ -18,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <ostream>
+#include <vector>
 
 namespace {
 
@@ -152,6 +154,8 @@ TEST_P(FailurePath, ShowsItsBoxAndLeavesTheFormAsItShould)
     EXPECT_EQ(boxes[0].icon, c.icon);
   }
   EXPECT_EQ(glForm.Running, c.running);
+  // Frames never run over a sky mesh start-up did not finish.
+  EXPECT_EQ(glForm.Running, glForm.Scene.SkyBox != nullptr);
   EXPECT_EQ(Application().Terminated(), c.terminated);
 
   switch (c.font) {
@@ -183,15 +187,17 @@ TEST_P(FailurePath, ShowsItsBoxAndLeavesTheFormAsItShould)
 }
 
 // The real executable, copied into the prepared folder: the box is
-// dismissed, then Escape ends it (or it ends by itself) with status 0.
-TEST_P(FailurePath, RealProgramEndsWithStatusZero)
+// dismissed and seen to go, then Escape ends it (or it ends by itself) with
+// status 0. The frame probe tells whether the frame loop presented a frame.
+class FailurePathProgram : public FailurePath {};
+
+TEST_P(FailurePathProgram, RealProgramEndsWithStatusZero)
 {
   const FailureCase& c = GetParam();
-  if (!c.prepare)
-    GTEST_SKIP() << "a program cannot lie inside a plain file; the in-process case covers it";
   Prepare();
   const fs::path executable = DataDir() / "nubivent";
   fs::copy_file(NUBIVENT_EXE, executable);
+  const QString report = QString::fromStdString((DataDir() / "frames").string());
   QProcess program;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   const std::string setting = c.environment;
@@ -199,12 +205,16 @@ TEST_P(FailurePath, RealProgramEndsWithStatusZero)
     const std::string name = setting.substr(0, setting.find('='));
     environment.insert(QString::fromStdString(name), QString::fromStdString(setting.substr(name.size() + 1)));
   }
+  environment.insert("LD_PRELOAD", NUBIVENT_FRAME_PROBE);
+  environment.insert("NUBIVENT_PROBE_FRAMES", "1");
+  environment.insert("NUBIVENT_PROBE_REPORT", report);
   program.setProcessEnvironment(environment);
   program.start(QString::fromStdString(executable.string()), QStringList{});
   ASSERT_TRUE(program.waitForStarted(10000));
   if (c.caption != nullptr) {
     const QString title = QStringLiteral("^%1$").arg(QString::fromLatin1(c.caption));
-    ASSERT_TRUE(SendKeysToWindow(title, {"Return"})) << "no box titled " << c.caption;
+    ASSERT_TRUE(SendKeysToWindow(title, {"Return"}, true)) << "no box titled " << c.caption
+                                                          << ", or it did not close";
   }
   if (!c.terminated) {
     ASSERT_TRUE(SendKeysToWindow("^ Nubivent Demo$", {"Escape"}));
@@ -212,13 +222,39 @@ TEST_P(FailurePath, RealProgramEndsWithStatusZero)
   ASSERT_TRUE(program.waitForFinished(20000));
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0);
+  // A form whose start-up failed still shows its panels; only a running one
+  // is known to present frames, and one that ended at once presents none.
+  if (c.running) {
+    EXPECT_TRUE(QFile::exists(report)) << "no frame was presented";
+  }
+  if (c.terminated) {
+    EXPECT_FALSE(QFile::exists(report)) << "a frame was presented";
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(StartUp, FailurePath, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<FailureCase>& param) {
-                           std::string name = param.param.name;
-                           for (char& ch : name)
-                             if (!std::isalnum(static_cast<unsigned char>(ch)))
-                               ch = '_';
-                           return name;
-                         });
+namespace {
+
+std::string caseName(const ::testing::TestParamInfo<FailureCase>& param)
+{
+  std::string name = param.param.name;
+  for (char& ch : name)
+    if (!std::isalnum(static_cast<unsigned char>(ch)))
+      ch = '_';
+  return name;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(StartUp, FailurePath, ::testing::ValuesIn(kCases), caseName);
+// The real program runs from the folder that holds it, so the row whose
+// folder cannot be entered (a plain file in its place) has no program to
+// run: even root enters any folder a running program lies in.
+INSTANTIATE_TEST_SUITE_P(StartUp, FailurePathProgram,
+                         ::testing::ValuesIn([] {
+                           std::vector<FailureCase> cases;
+                           for (const FailureCase& c : kCases)
+                             if (c.prepare)
+                               cases.push_back(c);
+                           return cases;
+                         }()),
+                         caseName);

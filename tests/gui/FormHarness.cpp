@@ -114,7 +114,7 @@ QPoint FormTest::LogicalCentre(const PixelRect& rect) const
 // Waits for a visible window whose title matches, then types keys into it.
 // The window may be gone before xdotool is done with it, so only finding it
 // counts; whether the keys worked shows in what the program does next.
-bool SendKeysToWindow(const QString& titlePattern, const QStringList& keys)
+bool SendKeysToWindow(const QString& titlePattern, const QStringList& keys, bool untilGone)
 {
   QProcess search;
   search.start("xdotool", {"search", "--sync", "--onlyvisible", "--name", titlePattern});
@@ -124,5 +124,17 @@ bool SendKeysToWindow(const QString& titlePattern, const QStringList& keys)
   QProcess type;
   type.start("xdotool", QStringList{"windowfocus", "--sync", window, "key"} + keys);
   type.waitForFinished(20000);
-  return true;
+  if (!untilGone)
+    return true;
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < 20000) {
+    QProcess still;
+    still.start("xdotool", {"search", "--onlyvisible", "--name", titlePattern});
+    still.waitForFinished(10000);
+    if (still.exitCode() != 0)
+      return true;
+    QTest::qWait(50);
+  }
+  return false;
 }

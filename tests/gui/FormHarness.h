@@ -93,8 +93,10 @@ private:
 };
 
 // Waits for a visible window of another process whose title matches the
-// pattern, focuses it and types the keys (xdotool key names). X11 only.
-bool SendKeysToWindow(const QString& titlePattern, const QStringList& keys);
+// pattern, focuses it and types the keys (xdotool key names). With
+// untilGone it then waits for that window to go, so that what comes next
+// does not race it. X11 only.
+bool SendKeysToWindow(const QString& titlePattern, const QStringList& keys, bool untilGone = false);
 
 // The channels of a pixel within tolerance of an expected colour; the failure
 // names the position, the expected and the observed colour.
