@@ -1,0 +1,65 @@
+// The renderer's OpenGL objects at shutdown: all released in one place
+// while the context is current, and none touched when there is no context.
+#include "tests/gl/GLContext.h"
+
+#include "shell/Renderer.h"
+
+#include <epoxy/egl.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+std::string dataFolder()
+{
+  return (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / ".." / "data").string();
+}
+
+class RendererGL : public GLTest {};
+
+} // namespace
+
+TEST_F(RendererGL, ReleaseDeletesEveryObjectStartUpMade)
+{
+  Renderer renderer;
+  ASSERT_EQ(renderer.Start(dataFolder()), Renderer::StartResult::Ready);
+  ASSERT_TRUE(renderer.TexFont);
+  std::vector<GLuint> textures(renderer.NoiseTextures.begin(), renderer.NoiseTextures.end());
+  textures.push_back(renderer.TexFont->Texture);
+  const GLuint fontLists = renderer.TexFont->ListBase;
+  const GLuint programs[] = {renderer.VertexProgram, renderer.FragmentProgram};
+  for (const GLuint texture : textures)
+    ASSERT_TRUE(glIsTexture(texture)) << texture;
+  ASSERT_TRUE(glIsList(fontLists));
+
+  renderer.Release();
+  for (const GLuint texture : textures)
+    EXPECT_FALSE(glIsTexture(texture)) << "texture " << texture << " outlived the renderer";
+  EXPECT_FALSE(glIsList(fontLists));
+  for (const GLuint program : programs)
+    EXPECT_FALSE(glIsProgramARB(program)) << "program " << program;
+  EXPECT_FALSE(renderer.TexFont);
+  for (const std::uint32_t texture : renderer.NoiseTextures)
+    EXPECT_EQ(texture, 0u);
+}
+
+// libepoxy ends the process on a GL call it cannot route to a context, so a
+// shutdown that found none must not make one; the check runs in a process of
+// its own.
+TEST_F(RendererGL, AbandonedWithoutAContextMakesNoGLCall)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        Renderer renderer;
+        if (renderer.Start(dataFolder()) != Renderer::StartResult::Ready)
+          std::_Exit(3);
+        eglMakeCurrent(eglGetCurrentDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        renderer.Abandon();
+        renderer.TexFont.reset();
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
