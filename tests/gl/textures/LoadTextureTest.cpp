@@ -105,8 +105,18 @@ TEST_F(LoadTextureTest, TgaAndBmpKeepTheStoredRowOrder)
   const Rgba red{255, 0, 0}, green{0, 255, 0};
   std::vector<Rgba> runs(16, red);
   std::fill(runs.begin() + 6, runs.end(), green);
+  BmpHeader withPalette;
+  withPalette.width = 4;
+  withPalette.height = 4;
+  withPalette.coloursUsed = 2;
   const Case cases[] = {
       {"picture.tga", TgaImage(2, 2, 24, Pattern(2, 2)), 2, false, Pattern(2, 2)},
+      {"with-id.tga", TgaFile(TgaHeaderOf(4, 4, 24), TgaPixels(pattern, 24), Bytes(10, 0x55)), 4,
+       false, pattern},
+      {"packed-with-id.tga",
+       TgaFile(packed, joined({TgaRun(6, red, 24), TgaRun(10, green, 24)}), Bytes(3, 0x80)), 4,
+       false, runs},
+      {"palette.bmp", BmpFile(withPalette, Bytes(8, 0x77), BmpRows(4, pattern)), 4, false, pattern},
       {"upside.tga", TgaFile(topLeft, TgaPixels(pattern, 24)), 4, false, pattern},
       {"packed.tga", TgaFile(packed, joined({TgaRun(6, red, 24), TgaRun(10, green, 24)})), 4,
        false, runs},

@@ -1,5 +1,6 @@
 #include "textures/JpegDecoder.h"
 
+#include "tests/fixtures/ChildProcess.h"
 #include "tests/fixtures/ImageFixtures.h"
 
 #include <gtest/gtest.h>
@@ -178,8 +179,6 @@ TEST(JpegDecoder, SurvivesBeingCutAtEveryByte)
     ASSERT_GT(scan.size, 0u);
     for (std::size_t length = 1; length < file.size(); ++length) {
       SCOPED_TRACE(length);
-      // libjpeg's source over memory and ours end a cut stream alike.
-      EXPECT_TRUE(fromStream(file, length, 7) == fromMemory(file, length));
       try {
         const JpegDecoded decoded = DecodeJpeg({file.data(), length});
         if (length <= scan.offset) {
@@ -262,38 +261,64 @@ TEST(JpegDecoder, RefusesASideLongerThanTheCallerTakes)
   EXPECT_EQ(DecodeJpeg(WithFrameSize(grey, 16385, 1)).Refusal, JpegRefusal::TooLarge);
 }
 
-TEST(JpegDecoder, StreamDecodesAsMemoryDoesAndStopsAtThePicturesEnd)
+// Every way the stream test can go wrong, one line each; empty when none does.
+std::string streamMismatches()
 {
   const Bytes colour = JpegFile(16, 8, JpegKind::Colour, TwoBands(16, 8, kRed, kBlue));
   const Bytes progressive =
       JpegFile(16, 8, JpegKind::Colour, TwoBands(16, 8, kRed, kBlue), {.progressive = true});
   const Bytes grey = JpegFile(5, 3, JpegKind::Grey, Bytes(15, 99));
+  // An application segment that libjpeg skips unread, holding what would end
+  // the picture if any of it were taken for markers.
+  Bytes skipped = {0xFF, 0xE1, 0x00, 0xCA};
+  for (int i = 0; i < 50; ++i)
+    skipped.insert(skipped.end(), {0xFF, 0xD9, 0xFF, 0xDA});
+  Bytes withSkip = colour;
+  withSkip.insert(withSkip.begin() + 2, skipped.begin(), skipped.end());
+  std::string mismatches;
+  // libjpeg's source over memory and ours end a cut stream alike.
+  for (const Bytes* file : {&colour, &progressive})
+    for (std::size_t length = 1; length < file->size(); ++length)
+      if (!(fromStream(*file, length, 7) == fromMemory(*file, length)))
+        mismatches += (file == &colour ? "baseline" : "progressive") + std::string(" cut at ") +
+                      std::to_string(length) + " decodes otherwise\n";
+
   struct Case {
     const char* name;
     Bytes file;
+    std::size_t picture; // where its end of image marker ends
   };
   const Case cases[] = {
-      {"baseline colour", colour},
-      {"progressive", progressive},
-      {"grey", grey},
-      {"trailing bytes after the picture", joined({colour, Bytes(1 << 20, 0xAA)})},
-      {"empty", {}},
+      {"baseline colour", colour, colour.size()},
+      {"progressive", progressive, progressive.size()},
+      {"grey", grey, grey.size()},
+      {"a segment skipped across pieces", withSkip, withSkip.size()},
+      {"trailing bytes after the picture", joined({colour, Bytes(1 << 20, 0xAA)}), colour.size()},
+      {"empty", {}, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
     const Outcome expected = fromMemory(c.file, c.file.size());
-    const std::size_t whole = c.file.size() + 1;
-    for (std::size_t step : {std::size_t(1), std::size_t(5), std::size_t(4096), whole}) {
-      SCOPED_TRACE("steps of " + std::to_string(step));
+    for (std::size_t step : {std::size_t(1), std::size_t(5), std::size_t(4096)}) {
+      const std::string row = std::string(c.name) + ", steps of " + std::to_string(step);
       ChunkedSource chunks{c.file, step};
       const Outcome streamed =
           outcomeOf([&] { return DecodeJpegStream(chunks.Source(), kLargestSideWithoutContext); });
-      EXPECT_TRUE(streamed == expected);
+      if (!(streamed == expected))
+        mismatches += row + ": decodes otherwise\n";
       // libjpeg asks for no byte after the end of image marker.
-      const std::size_t picture = std::min(c.file.size(), colour.size());
-      if (c.file.size() > colour.size()) {
-        EXPECT_LT(chunks.given, picture + step);
-      }
+      if (chunks.given >= c.picture + step && c.picture > 0)
+        mismatches += row + ": read " + std::to_string(chunks.given) + " bytes\n";
     }
   }
+  return mismatches;
+}
+
+// In a child with a deadline: a source that never ends the data would keep
+// libjpeg looking for its next marker for good.
+TEST(JpegDecoder, StreamDecodesAsMemoryDoesAndStopsAtThePicturesEnd)
+{
+  const ChildRun run = RunForked(streamMismatches, 60);
+  EXPECT_FALSE(run.TimedOut()) << "a decoding never ended";
+  EXPECT_TRUE(run.Exited) << "ended by signal " << run.Signal;
+  EXPECT_EQ(run.Output, "");
 }
