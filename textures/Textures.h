@@ -14,7 +14,11 @@ void LoadTexture(const std::string& FileName, std::uint32_t& Texture, bool LoadF
                  std::uint32_t MagFilter, std::uint32_t MinFilter, bool Compress);
 
 // Each reader shows its own message box on failure, leaves Texture as it was
-// and returns false.
+// and returns false; a file that is no regular file counts as missing. Two
+// failures raise instead, through LoadTexture: a TGA file that exists but
+// cannot be opened, or whose 18-byte header cannot be read, raises
+// EInOutError, and a JPEG that libjpeg gives up on after its header raises
+// EJPEG.
 bool LoadTGATexture(const std::string& FileName, std::uint32_t& Texture, bool LoadFromResource,
                     std::uint32_t MagFilter, std::uint32_t MinFilter, bool Compress);
 bool LoadBMPTexture(const std::string& FileName, std::uint32_t& Texture, bool LoadFromResource,

@@ -12,9 +12,10 @@ class TTexFont {
 public:
   // Loads the image FileName through LoadTexture (Texture stays 0 when that
   // fails) and the widths from "font.fnt" in the current directory (all 16
-  // when it is missing). A "font.fnt" shorter than 256 bytes or unreadable
-  // raises EInOutError before any display list is made. Needs a current
-  // context, as do Print and the destructor.
+  // when it is missing or no regular file). A "font.fnt" shorter than 256
+  // bytes or unreadable, and an image that LoadTexture raises for, leave
+  // EInOutError before any display list is made. Needs a current context, as
+  // do Print and the destructor.
   explicit TTexFont(const std::string& FileName);
   virtual ~TTexFont();
   TTexFont(const TTexFont&) = delete;
