@@ -8,13 +8,17 @@
 #include "platform/Application.h"
 #include "platform/Errors.h"
 #include "textures/glFont.h"
+#include "tests/fixtures/ChildProcess.h"
+#include "tests/fixtures/HostileFiles.h"
 
 #include <QOpenGLContext>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cctype>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -78,6 +82,41 @@ const FailureCase kCases[] = {
     {"font widths missing", [](const fs::path& d) { fs::remove(d / "font.fnt"); }, "", nullptr, false,
      nullptr, MessageIcon::None, true, false, FontAfter::FullCells},
     {"font widths short", [](const fs::path& d) { WriteFile(d / "font.fnt", std::string(100, '\x08')); },
+     "", "Read beyond end of file.", false, "Nubivent Demo", MessageIcon::Error, false, false,
+     FontAfter::NotMade},
+    // Names that are no plain file: each is answered at once, as a file that
+    // is missing or cannot be opened is; none may block start-up or be read
+    // without end.
+    {"vertex program is a FIFO",
+     [](const fs::path& d) {
+       fs::remove(d / "shader" / "vp.txt");
+       fixtures::MakeHostile(fixtures::Hostile::Fifo, d / "shader" / "vp.txt");
+     },
+     "", "Cannot open file shader/vp.txt.", false, "Nubivent Demo", MessageIcon::Error, false, false,
+     FontAfter::Complete},
+    {"fragment program links to /dev/zero",
+     [](const fs::path& d) {
+       fs::remove(d / "shader" / "fp.txt");
+       fixtures::MakeHostile(fixtures::Hostile::DevZeroLink, d / "shader" / "fp.txt");
+     },
+     "", "Cannot open file shader/fp.txt.", false, "Nubivent Demo", MessageIcon::Error, false, false,
+     FontAfter::Complete},
+    {"font widths are a FIFO",
+     [](const fs::path& d) {
+       fs::remove(d / "font.fnt");
+       fixtures::MakeHostile(fixtures::Hostile::Fifo, d / "font.fnt");
+     },
+     "", nullptr, false, nullptr, MessageIcon::None, true, false, FontAfter::FullCells},
+    {"font widths cannot be read",
+     [](const fs::path& d) {
+       fs::remove(d / "font.fnt");
+       fixtures::MakeHostile(fixtures::Hostile::UnreadableLink, d / "font.fnt");
+     },
+     "", "I/O error 5: Input/output error.", false, "Nubivent Demo", MessageIcon::Error, false, false,
+     FontAfter::NotMade},
+    // Shorter than its header, the font image raises the I/O error instead
+    // of showing its reader's box, and the font is not made.
+    {"font image shorter than its header", [](const fs::path& d) { WriteFile(d / "font.tga", std::string(10, '\0')); },
      "", "Read beyond end of file.", false, "Nubivent Demo", MessageIcon::Error, false, false,
      FontAfter::NotMade},
     // ENOTDIR is 20 on Linux; the text is strerror's.
@@ -258,3 +297,28 @@ INSTANTIATE_TEST_SUITE_P(StartUp, FailurePathProgram,
                            return cases;
                          }()),
                          caseName);
+
+// The program's folder comes from the kernel's record of the running
+// executable, as bytes, so it is found whatever its name is: here names
+// that are no valid text in the C locale or in UTF-8.
+TEST(Executable, RunsFromAFolderWhoseNameIsNotText)
+{
+  for (const char* name : {"\xFF\xFE", "caf\xE9"}) {
+    SCOPED_TRACE(testing::Message() << "folder of " << std::strlen(name) << " bytes");
+    QTemporaryDir top;
+    const fs::path folder = fs::path(top.path().toStdString()) / name;
+    fs::copy(NUBIVENT_DATA_DIR, folder, fs::copy_options::recursive);
+    fs::copy_file(NUBIVENT_EXE, folder / "nubivent");
+    const std::string report = top.path().toStdString() + "/frames";
+    // A start-up error would wait in its box, so the deadline ends that case.
+    const fixtures::ChildRun run = fixtures::RunProgram(
+        {(folder / "nubivent").string(), "--frames", "3"},
+        {"LANG=C", "LC_ALL=C", "LD_PRELOAD=" NUBIVENT_FRAME_PROBE, "NUBIVENT_PROBE_FRAMES=1",
+         "NUBIVENT_PROBE_REPORT=" + report},
+        30);
+    EXPECT_FALSE(run.TimedOut()) << run.Output;
+    EXPECT_TRUE(run.Exited);
+    EXPECT_EQ(run.ExitCode, 0) << run.Output;
+    EXPECT_TRUE(fs::exists(report)) << "no frame was presented: " << run.Output;
+  }
+}
