@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with warnings as errors and runs
-# all test tiers; the windowed ones run under Xvfb.
+# all test tiers; the windowed ones run in graphical sessions of their own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
@@ -8,25 +8,38 @@ bash scripts/deps.sh
 jobs=$(nproc)
 cmake -G Ninja -S . -B build -DNUBIVENT_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
-# Windowed cases start an X server of their own (tests/gui/isolated-display.sh).
+# Windowed cases start a session of their own (tests/gui/isolated-display.sh).
 ctest --test-dir build --output-on-failure -j "$jobs" | tee build/ctest.log
 
 # --- Sanitizer stage -----------------------------------------------------------
 # The unit and gl tiers again, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer; any report ends the test that made it.
 cmake -G Ninja -S . -B build-asan -DNUBIVENT_WERROR=ON -DNUBIVENT_SANITIZE=ON >/dev/null
-mapfile -t sanitized < <(cmake --build build-asan --target help |
-  sed -n 's/^\(\(unit\|gl\)_[a-z]*\): phony$/\1/p' | grep -vx gl_fixture)
-cmake --build build-asan -j "$jobs" --target "${sanitized[@]}"
+cmake --build build-asan -j "$jobs" --target headless_tiers nubivent
 # Mesa unloads its driver when the last display goes, before the leak check,
 # which then sees the driver's static state as lost and cannot name it. Kept
 # loaded from the start (the sanitizer's runtime must come first), the driver
 # leaks nothing but what tests/lsan.supp names.
+asan=$(gcc -print-file-name=libasan.so)
 driver="/usr/lib/$(gcc -print-multiarch)/dri/swrast_dri.so"
-LD_PRELOAD="$(gcc -print-file-name=libasan.so) $driver" \
-  LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
+suppressions="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+LD_PRELOAD="$asan $driver" LSAN_OPTIONS="$suppressions" \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE gui -E '_NOT_BUILT$' |
   tee build-asan/ctest.log
+
+# The real program under the same sanitizers: the window tier's cases that
+# run the program (the start-up failure table, the command line and the
+# executable's other cases) against the sanitizer build, leak checking on.
+# Qt's X11 plugins are kept loaded like the driver, so that what they leave
+# behind has a name.
+plugins="/usr/lib/$(gcc -print-multiarch)/qt6/plugins"
+preload="$asan $driver $plugins/platforms/libqxcb.so"
+preload+=" $plugins/xcbglintegrations/libqxcb-glx-integration.so"
+preload+=" $plugins/platforminputcontexts/libcomposeplatforminputcontextplugin.so"
+NUBIVENT_TEST_EXECUTABLE="$PWD/build-asan/nubivent" NUBIVENT_TEST_PRELOAD="$preload" \
+  LSAN_OPTIONS="$suppressions" \
+  ctest --test-dir build --output-on-failure -j "$jobs" \
+    -R '^(StartUp/FailurePathProgram|Executable|CommandLine)\.' | tee build-asan/ctest-program.log
 
 # --- Fuzz smoke ----------------------------------------------------------------
 # A fixed number of executions of every fuzz target from its seeds; long runs
@@ -34,8 +47,8 @@ LD_PRELOAD="$(gcc -print-file-name=libasan.so) $driver" \
 rm -rf build-fuzz/fuzz-smoke
 NUBIVENT_FUZZ_RUNS=build-fuzz/fuzz-smoke bash scripts/fuzz.sh --runs 200000
 
-# One closing line for both suites; any failure has ended the script before.
-passed=$(cat build/ctest.log build-asan/ctest.log |
+# One closing line for every suite; any failure has ended the script before.
+passed=$(cat build/ctest.log build-asan/ctest.log build-asan/ctest-program.log |
   sed -n 's/^[0-9]*% tests passed, 0 tests failed out of \([0-9]*\)$/\1/p' |
   awk '{ total += $1 } END { print total + 0 }')
 echo "tests: $passed passed, 0 failed"

@@ -31,8 +31,11 @@ Ran runProgram(const QStringList& arguments, bool withoutDisplay = false)
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
       environment.remove(name);
   }
+  const std::string preload = PreloadWith("");
+  if (!preload.empty())
+    environment.insert("LD_PRELOAD", QString::fromStdString(preload));
   program.setProcessEnvironment(environment);
-  program.start(NUBIVENT_EXE, arguments);
+  program.start(QString::fromStdString(ProgramUnderTest()), arguments);
   Ran ran;
   if (!program.waitForFinished(60000)) {
     program.kill();

@@ -235,7 +235,7 @@ TEST_P(FailurePathProgram, RealProgramEndsWithStatusZero)
   const FailureCase& c = GetParam();
   Prepare();
   const fs::path executable = DataDir() / "nubivent";
-  fs::copy_file(NUBIVENT_EXE, executable);
+  fs::copy_file(ProgramUnderTest(), executable);
   const QString report = QString::fromStdString((DataDir() / "frames").string());
   QProcess program;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -244,7 +244,7 @@ TEST_P(FailurePathProgram, RealProgramEndsWithStatusZero)
     const std::string name = setting.substr(0, setting.find('='));
     environment.insert(QString::fromStdString(name), QString::fromStdString(setting.substr(name.size() + 1)));
   }
-  environment.insert("LD_PRELOAD", NUBIVENT_FRAME_PROBE);
+  environment.insert("LD_PRELOAD", QString::fromStdString(PreloadWith(NUBIVENT_FRAME_PROBE)));
   environment.insert("NUBIVENT_PROBE_FRAMES", "1");
   environment.insert("NUBIVENT_PROBE_REPORT", report);
   program.setProcessEnvironment(environment);
@@ -308,12 +308,12 @@ TEST(Executable, RunsFromAFolderWhoseNameIsNotText)
     QTemporaryDir top;
     const fs::path folder = fs::path(top.path().toStdString()) / name;
     fs::copy(NUBIVENT_DATA_DIR, folder, fs::copy_options::recursive);
-    fs::copy_file(NUBIVENT_EXE, folder / "nubivent");
+    fs::copy_file(ProgramUnderTest(), folder / "nubivent");
     const std::string report = top.path().toStdString() + "/frames";
     // A start-up error would wait in its box, so the deadline ends that case.
     const fixtures::ChildRun run = fixtures::RunProgram(
         {(folder / "nubivent").string(), "--frames", "3"},
-        {"LANG=C", "LC_ALL=C", "LD_PRELOAD=" NUBIVENT_FRAME_PROBE, "NUBIVENT_PROBE_FRAMES=1",
+        {"LANG=C", "LC_ALL=C", "LD_PRELOAD=" + PreloadWith(NUBIVENT_FRAME_PROBE), "NUBIVENT_PROBE_FRAMES=1",
          "NUBIVENT_PROBE_REPORT=" + report},
         30);
     EXPECT_FALSE(run.TimedOut()) << run.Output;

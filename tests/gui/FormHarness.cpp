@@ -111,6 +111,18 @@ QPoint FormTest::LogicalCentre(const PixelRect& rect) const
   return ColourAt(image, x, y, expected.Red(), expected.Green(), expected.Blue(), tolerance);
 }
 
+std::string ProgramUnderTest()
+{
+  const char* chosen = std::getenv("NUBIVENT_TEST_EXECUTABLE");
+  return chosen != nullptr && *chosen != '\0' ? chosen : NUBIVENT_EXE;
+}
+
+std::string PreloadWith(const std::string& library)
+{
+  const char* first = std::getenv("NUBIVENT_TEST_PRELOAD");
+  return first != nullptr && *first != '\0' ? std::string(first) + " " + library : library;
+}
+
 // Waits for a visible window whose title matches, then types keys into it.
 // The window may be gone before xdotool is done with it, so only finding it
 // counts; whether the keys worked shows in what the program does next.

@@ -92,6 +92,13 @@ private:
   PickColourFunction previousPick;
 };
 
+// The program the process-level cases run: the build's, or the one that
+// NUBIVENT_TEST_EXECUTABLE names (the sanitizer build, in scripts/test.sh).
+std::string ProgramUnderTest();
+// What goes into the program's LD_PRELOAD besides the frame probe: the
+// sanitizer stage has its runtime and the driver load first.
+std::string PreloadWith(const std::string& library);
+
 // Waits for a visible window of another process whose title matches the
 // pattern, focuses it and types the keys (xdotool key names). With
 // untilGone it then waits for that window to go, so that what comes next

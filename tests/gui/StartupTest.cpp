@@ -133,7 +133,11 @@ TEST_F(FormTest, FramesMeasureTheirTimeFromTheStartOnwards)
 TEST(Executable, EscapeEndsTheProgramWithStatusZero)
 {
   QProcess program;
-  program.start(NUBIVENT_EXE, QStringList{});
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  if (!PreloadWith("").empty())
+    environment.insert("LD_PRELOAD", QString::fromStdString(PreloadWith("")));
+  program.setProcessEnvironment(environment);
+  program.start(QString::fromStdString(ProgramUnderTest()), QStringList{});
   ASSERT_TRUE(program.waitForStarted(10000));
   ASSERT_TRUE(SendKeysToWindow("^ Nubivent Demo$", {"Escape"}));
   ASSERT_TRUE(program.waitForFinished(20000));
@@ -169,9 +173,11 @@ TEST(Executable, WithoutAWindowSystemSaysSoAndEnds)
       else
         environment.remove(name);
     }
+    if (!PreloadWith("").empty())
+      environment.insert("LD_PRELOAD", QString::fromStdString(PreloadWith("")));
     QProcess program;
     program.setProcessEnvironment(environment);
-    program.start(NUBIVENT_EXE, QStringList{});
+    program.start(QString::fromStdString(ProgramUnderTest()), QStringList{});
     ASSERT_TRUE(program.waitForFinished(20000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "ended by a signal";
     EXPECT_EQ(program.exitCode(), 1);
@@ -222,12 +228,12 @@ TEST(Executable, EndsSoonWhenItsDisplayGoesAway)
     ASSERT_TRUE(server.waitForStarted(10000));
 
     const QString report = runtime.path() + "/frames";
-    environment.insert("LD_PRELOAD", NUBIVENT_FRAME_PROBE);
+    environment.insert("LD_PRELOAD", QString::fromStdString(PreloadWith(NUBIVENT_FRAME_PROBE)));
     environment.insert("NUBIVENT_PROBE_FRAMES", "1");
     environment.insert("NUBIVENT_PROBE_REPORT", report);
     QProcess program;
     program.setProcessEnvironment(environment);
-    program.start(NUBIVENT_EXE, QStringList{});
+    program.start(QString::fromStdString(ProgramUnderTest()), QStringList{});
     ASSERT_TRUE(program.waitForStarted(10000));
     QElapsedTimer waited;
     waited.start();
