@@ -78,14 +78,13 @@ void noiseMipmaps(benchmark::State& state, const EglContext& context)
     state.SkipWithError("no OpenGL context");
     return;
   }
-  std::array<std::uint32_t, kOctaves> textures{};
+  NoiseTextureSet textures;
   for (auto _ : state) {
     for (int octave = 0; octave < kOctaves; ++octave)
       UploadNoiseTexture(textures[std::size_t(octave)], octaveBytes()[std::size_t(octave)].data(),
                          kNoiseSize, kNoiseSize);
     glFinish();
   }
-  ReleaseNoiseTextures(textures);
 }
 
 // The base level alone, to show what the chain below it costs.

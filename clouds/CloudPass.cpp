@@ -37,16 +37,10 @@ constexpr std::array<ScrollRate, kVertexParams> kScrollRates{{
     {2.5, 1, true},
 }};
 
-std::array<float, 4> panelColour(std::uint32_t colour)
-{
-  const auto channel = [colour](int shift) { return float((colour >> shift) & 0xFFu) / 255.0f; };
-  return {channel(0), channel(8), channel(16), 1.0f};
-}
-
 } // namespace
 
 CloudPassParameters ComputeCloudParameters(double CloudTime, float SkyScale1, float SkyScale2,
-                                           std::uint32_t Col1, std::uint32_t Col2)
+                                           PanelColor Col1, PanelColor Col2)
 {
   CloudPassParameters parameters;
   const float t = float(CloudTime / 100);
@@ -60,26 +54,25 @@ CloudPassParameters ComputeCloudParameters(double CloudTime, float SkyScale1, fl
   }
   parameters.Fragment[kScaleParam] = {SkyScale1, float(double(SkyScale1) + double(SkyScale2)),
                                       0.0f, 0.0f};
-  parameters.Fragment[kColour1Param] = panelColour(Col1);
-  parameters.Fragment[kColour2Param] = panelColour(Col2);
+  parameters.Fragment[kColour1Param] = Col1.ToGL();
+  parameters.Fragment[kColour2Param] = Col2.ToGL();
   return parameters;
 }
 
-void BeginCloudPass(const CloudPassParameters& Parameters, std::uint32_t VertexProgram,
-                    std::uint32_t FragmentProgram,
-                    const std::array<std::uint32_t, kOctaves>& NoiseTextures)
+void BeginCloudPass(const CloudPassParameters& Parameters, const GLProgram& VertexProgram,
+                    const GLProgram& FragmentProgram, const NoiseTextureSet& NoiseTextures)
 {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glEnable(GL_BLEND);
 
-  glBindProgramARB(GL_VERTEX_PROGRAM_ARB, VertexProgram);
+  glBindProgramARB(GL_VERTEX_PROGRAM_ARB, VertexProgram.Get());
   glEnable(GL_VERTEX_PROGRAM_ARB);
   for (std::uint32_t slot = 0; slot < std::uint32_t(kVertexParams); ++slot) {
     const auto& v = Parameters.Vertex[slot];
     glProgramLocalParameter4fARB(GL_VERTEX_PROGRAM_ARB, slot, v[0], v[1], v[2], v[3]);
   }
 
-  glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, FragmentProgram);
+  glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, FragmentProgram.Get());
   glEnable(GL_FRAGMENT_PROGRAM_ARB);
   for (std::uint32_t slot : {kScaleParam, kColour1Param, kColour2Param}) {
     const auto& f = Parameters.Fragment[slot];
@@ -89,7 +82,7 @@ void BeginCloudPass(const CloudPassParameters& Parameters, std::uint32_t VertexP
   // Coarsest octave on unit 0, raw noise on unit 7.
   for (int unit = 0; unit < kOctaves; ++unit) {
     glActiveTextureARB(GLenum(GL_TEXTURE0_ARB + unit));
-    glBindTexture(GL_TEXTURE_2D, NoiseTextures[std::size_t(kOctaves - 1 - unit)]);
+    glBindTexture(GL_TEXTURE_2D, NoiseTextures[std::size_t(kOctaves - 1 - unit)].Get());
     glEnable(GL_TEXTURE_2D);
   }
   // The model's texture coordinates must reach set 0.

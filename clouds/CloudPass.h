@@ -3,6 +3,7 @@
 // by a pure function; BeginCloudPass and EndCloudPass only hand them and the
 // noise octaves to the driver, around the draw of the chosen model.
 #include "clouds/NoiseTextures.h"
+#include "platform/PanelColor.h"
 
 #include <array>
 #include <cstdint>
@@ -21,17 +22,16 @@ struct CloudPassParameters {
 };
 
 // CloudTime in seconds, already advanced by the frame time; Col1 and Col2 are
-// panel colours laid out as 0x00BBGGRR.
+// the colours of the two cloud panels.
 CloudPassParameters ComputeCloudParameters(double CloudTime, float SkyScale1, float SkyScale2,
-                                           std::uint32_t Col1, std::uint32_t Col2);
+                                           PanelColor Col1, PanelColor Col2);
 
 // Blending on (source alpha, one minus source alpha), both programs bound and
 // enabled with their parameters, octave 7 - u bound and enabled on texture unit
 // u, and unit 0 left active on both the server and the client side for the
 // model's vertex data.
-void BeginCloudPass(const CloudPassParameters& Parameters, std::uint32_t VertexProgram,
-                    std::uint32_t FragmentProgram,
-                    const std::array<std::uint32_t, kOctaves>& NoiseTextures);
+void BeginCloudPass(const CloudPassParameters& Parameters, const GLProgram& VertexProgram,
+                    const GLProgram& FragmentProgram, const NoiseTextureSet& NoiseTextures);
 
 // Texturing off on all eight units, then both programs and blending off. The
 // programs and textures stay bound; unit 7 is left active and unit 0 client-active.

@@ -167,12 +167,14 @@ std::vector<std::uint8_t> GenerateNoiseOctave(std::uint32_t& Seed, int Octave)
   return buffer;
 }
 
-void UploadNoiseTexture(std::uint32_t& Texture, const std::uint8_t* Data, int Width, int Height)
+void UploadNoiseTexture(GLTexture& Texture, const std::uint8_t* Data, int Width, int Height)
 {
-  if (Texture != 0)
-    glDeleteTextures(1, &Texture);
-  glGenTextures(1, &Texture);
-  glBindTexture(GL_TEXTURE_2D, Texture);
+  // The texture replaced goes first.
+  Texture.Reset();
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  Texture.Reset(name);
+  glBindTexture(GL_TEXTURE_2D, Texture.Get());
   // The mode goes in as the float 8448.0, the value of GL_MODULATE.
   glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, float(GL_MODULATE));
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -182,7 +184,7 @@ void UploadNoiseTexture(std::uint32_t& Texture, const std::uint8_t* Data, int Wi
   gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, Data);
 }
 
-void CreateNoiseTextures(std::array<std::uint32_t, kOctaves>& NoiseTextures)
+void CreateNoiseTextures(NoiseTextureSet& NoiseTextures)
 {
   std::vector<std::uint8_t> noiseBuffer(kNoiseBytes);
   for (int octave = 0; octave < kOctaves; ++octave) {
@@ -192,11 +194,3 @@ void CreateNoiseTextures(std::array<std::uint32_t, kOctaves>& NoiseTextures)
   }
 }
 
-void ReleaseNoiseTextures(std::array<std::uint32_t, kOctaves>& NoiseTextures)
-{
-  for (std::uint32_t& texture : NoiseTextures) {
-    if (texture != 0)
-      glDeleteTextures(1, &texture);
-    texture = 0;
-  }
-}

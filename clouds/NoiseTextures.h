@@ -1,8 +1,9 @@
 #pragma once
 // The eight tiling value-noise octaves the clouds are made of. Generating the
-// bytes is pure; only UploadNoiseTexture, CreateNoiseTextures and
-// ReleaseNoiseTextures talk to OpenGL (names passed as 32-bit unsigned values,
-// so callers need no GL header).
+// bytes is pure; only UploadNoiseTexture and CreateNoiseTextures talk to
+// OpenGL.
+#include "platform/GLName.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,9 @@
 constexpr int kOctaves = 8;
 constexpr int kNoiseSize = 256; // texels along each side of every octave
 constexpr std::size_t kNoiseBytes = std::size_t(kNoiseSize) * kNoiseSize * 4;
+
+// Entry i is the octave whose lattice cells are 2 to the power i texels wide.
+using NoiseTextureSet = std::array<GLTexture, kOctaves>;
 
 // State of the one pseudo-random sequence: 0 at program start, never seeded,
 // advanced only by the draws of CreateNoiseTextures, so every run builds the
@@ -29,8 +33,9 @@ std::uint32_t NoiseRandom(std::uint32_t& Seed, std::uint32_t Range);
 // raises std::invalid_argument and leaves Buffer untouched.
 void SmoothOctave(std::span<std::uint8_t> Buffer, int CellSize);
 
-// Fills Buffer (kNoiseBytes) with octave Octave (0 to 7, cell size 1 shl
-// Octave): one draw per texel in row-major order, then the smoothing.
+// Fills Buffer (kNoiseBytes) with octave Octave (0 to 7, cells 2 to the power
+// Octave texels wide): one draw per texel in row-major order, then the
+// smoothing.
 void FillNoiseOctave(std::uint32_t& Seed, std::span<std::uint8_t> Buffer, int Octave);
 
 // The same into a new buffer.
@@ -39,12 +44,8 @@ std::vector<std::uint8_t> GenerateNoiseOctave(std::uint32_t& Seed, int Octave);
 // Replaces Texture (deleted first when not 0) by a new 2D texture of Width x
 // Height RGBA texels from Data, linearly filtered between and within mipmap
 // levels, repeating, with the whole mipmap chain. Leaves it bound.
-void UploadNoiseTexture(std::uint32_t& Texture, const std::uint8_t* Data, int Width, int Height);
+void UploadNoiseTexture(GLTexture& Texture, const std::uint8_t* Data, int Width, int Height);
 
-// Builds the eight octaves from NoiseSeed into NoiseTextures, entry i the
-// octave whose lattice cells are 1 shl i texels wide.
-void CreateNoiseTextures(std::array<std::uint32_t, kOctaves>& NoiseTextures);
+// Builds the eight octaves from NoiseSeed into NoiseTextures.
+void CreateNoiseTextures(NoiseTextureSet& NoiseTextures);
 
-// Deletes the textures that exist and sets their names to 0. The context they
-// were made in must be current.
-void ReleaseNoiseTextures(std::array<std::uint32_t, kOctaves>& NoiseTextures);

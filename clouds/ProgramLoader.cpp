@@ -14,26 +14,6 @@ namespace {
 constexpr std::uint8_t kCarriageReturn = 13;
 constexpr std::uint8_t kLineFeed = 10;
 
-// Owns a program id until it is handed out, so a program the driver rejected
-// does not outlive the failure.
-class ProgramName {
-public:
-  ProgramName() { glGenProgramsARB(1, &id); }
-  ~ProgramName()
-  {
-    if (id != 0)
-      glDeleteProgramsARB(1, &id);
-  }
-  ProgramName(const ProgramName&) = delete;
-  ProgramName& operator=(const ProgramName&) = delete;
-
-  GLuint Get() const { return id; }
-  GLuint Release() { return std::exchange(id, 0u); }
-
-private:
-  GLuint id = 0;
-};
-
 std::string driverText(GLenum name)
 {
   const auto* text = reinterpret_cast<const char*>(glGetString(name));
@@ -74,7 +54,7 @@ std::string ProgramText(std::span<const std::uint8_t> Bytes)
   return text;
 }
 
-std::uint32_t LoadProgram(std::uint32_t Target, const std::string& FileName)
+GLProgram LoadProgram(std::uint32_t Target, const std::string& FileName)
 {
   const TReadFile file(FileName);
   // One byte past the limit tells a text that is too long from one that just
@@ -88,7 +68,11 @@ std::uint32_t LoadProgram(std::uint32_t Target, const std::string& FileName)
   const std::string text = ProgramText(bytes);
   bytes = {};
 
-  ProgramName program;
+  // Owned from here, so a program the driver refuses does not outlive the
+  // failure.
+  GLuint name = 0;
+  glGenProgramsARB(1, &name);
+  GLProgram program(name);
   glBindProgramARB(Target, program.Get());
   // An empty text goes in as length 0 with a valid pointer: the driver then
   // reads nothing, and never more than the text holds. Twice the longest file
@@ -97,12 +81,5 @@ std::uint32_t LoadProgram(std::uint32_t Target, const std::string& FileName)
   const std::string error = driverText(GL_PROGRAM_ERROR_STRING_ARB);
   if (!error.empty())
     throw std::runtime_error(FileName + "->" + error);
-  return program.Release();
-}
-
-void ReleaseProgram(std::uint32_t& Program)
-{
-  if (Program != 0)
-    glDeleteProgramsARB(1, &Program);
-  Program = 0;
+  return program;
 }

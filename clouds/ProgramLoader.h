@@ -1,7 +1,8 @@
 #pragma once
 // Loading the ARB assembly programs from their text files. Turning a file's
-// bytes into the program text is pure; LoadProgram and ReleaseProgram need the
-// current context. Targets and ids are passed as 32-bit unsigned values.
+// bytes into the program text is pure; LoadProgram needs the current context.
+#include "platform/GLName.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -20,13 +21,9 @@ std::string ProgramText(std::span<const std::uint8_t> Bytes);
 
 // Reads FileName (relative to the current directory), hands its lines joined
 // with CRLF to the driver for Target (GL_VERTEX_PROGRAM_ARB or
-// GL_FRAGMENT_PROGRAM_ARB) and returns the new program id, left bound to Target.
+// GL_FRAGMENT_PROGRAM_ARB) and returns the new program, left bound to Target.
 // Raises std::runtime_error "Cannot open file <FileName>" before any id exists
 // when the file cannot be read, "<FileName>->program text longer than 16 MiB"
 // for a text beyond kLongestProgramText, and "<FileName>-><driver's text>"
 // when the driver reports anything, warnings included.
-std::uint32_t LoadProgram(std::uint32_t Target, const std::string& FileName);
-
-// Deletes the program if it is not 0 and sets Program to 0. The context it was
-// made in must be current.
-void ReleaseProgram(std::uint32_t& Program);
+GLProgram LoadProgram(std::uint32_t Target, const std::string& FileName);

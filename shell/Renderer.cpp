@@ -72,9 +72,9 @@ Renderer::StartResult Renderer::Start(const std::string& dataDir)
   // The mesh's glBegin/glEnd calls recorded once, as they are, into a display
   // list: the driver draws the same triangles from it without 9,216 calls a
   // frame (measured: the same image to the bit, about 0.3 ms less a frame).
-  skyBoxList = glGenLists(1);
-  if (skyBoxList != 0) {
-    glNewList(skyBoxList, GL_COMPILE);
+  skyBoxList.Reset(glGenLists(1));
+  if (skyBoxList) {
+    glNewList(skyBoxList.Get(), GL_COMPILE);
     sky->Draw();
     glEndList();
   }
@@ -125,13 +125,13 @@ void Renderer::DrawClouds(double frameTime, PanelColor cloud1, PanelColor cloud2
 {
   CloudTime = CloudTime + frameTime;
   const CloudPassParameters parameters =
-      ComputeCloudParameters(CloudTime, SkyScale1, SkyScale2, cloud1.Value, cloud2.Value);
+      ComputeCloudParameters(CloudTime, SkyScale1, SkyScale2, cloud1, cloud2);
   BeginCloudPass(parameters, VertexProgram, FragmentProgram, NoiseTextures);
   // Model1 is the quad and Model2 the torus, although the torus was made first.
   switch (ModelIndex) {
   case 0:
-    if (skyBoxList != 0)
-      glCallList(skyBoxList);
+    if (skyBoxList)
+      glCallList(skyBoxList.Get());
     else
       SkyBox->Draw();
     break;
@@ -179,9 +179,12 @@ void Renderer::DrawPanels(const FrameArea& area, const PanelImage& panels)
                             std::size_t(std::max(panels.Height, 0)) * 4;
   if (bytes == 0 || panels.Rgba.size() < bytes)
     return;
-  if (panelTexture == 0)
-    glGenTextures(1, &panelTexture);
-  glBindTexture(GL_TEXTURE_2D, panelTexture);
+  if (!panelTexture) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    panelTexture.Reset(name);
+  }
+  glBindTexture(GL_TEXTURE_2D, panelTexture.Get());
   if (panelSerial != panels.Serial) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -215,35 +218,26 @@ void Renderer::DrawPanels(const FrameArea& area, const PanelImage& panels)
 
 void Renderer::Release()
 {
-  if (skyBoxList != 0)
-    glDeleteLists(skyBoxList, 1);
-  skyBoxList = 0;
-  if (panelTexture != 0)
-    glDeleteTextures(1, &panelTexture);
-  panelTexture = 0;
+  skyBoxList.Reset();
+  panelTexture.Reset();
   panelSerial = 0;
-  // The font leaves its image to its owner.
-  if (TexFont && TexFont->Texture != 0)
-    glDeleteTextures(1, &TexFont->Texture);
   TexFont.reset();
-  ReleaseNoiseTextures(NoiseTextures);
-  ReleaseProgram(FragmentProgram);
-  ReleaseProgram(VertexProgram);
+  for (GLTexture& texture : NoiseTextures)
+    texture.Reset();
+  FragmentProgram.Reset();
+  VertexProgram.Reset();
 }
 
 void Renderer::Abandon()
 {
-  // The font deletes its display lists when it goes; with no context there
-  // is nothing to delete them from.
-  if (TexFont) {
-    TexFont->ListBase = 0;
-    TexFont->Texture = 0;
-  }
+  if (TexFont)
+    TexFont->Abandon();
   TexFont.reset();
-  skyBoxList = 0;
-  panelTexture = 0;
+  skyBoxList.Abandon();
+  panelTexture.Abandon();
   panelSerial = 0;
-  NoiseTextures.fill(0);
-  VertexProgram = 0;
-  FragmentProgram = 0;
+  for (GLTexture& texture : NoiseTextures)
+    texture.Abandon();
+  FragmentProgram.Abandon();
+  VertexProgram.Abandon();
 }

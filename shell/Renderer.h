@@ -4,8 +4,10 @@
 // of colour panels along the bottom. A host (the main form, or a benchmark's
 // bare loop) owns the window and the context, makes the context current,
 // calls these and presents the frame.
+#include "clouds/NoiseTextures.h"
 #include "geometry/SkyboxUnit.h"
 #include "geometry/glPrimitives.h"
+#include "platform/GLName.h"
 #include "platform/PanelColor.h"
 #include "shell/TimerUnit.h"
 #include "textures/glFont.h"
@@ -71,9 +73,9 @@ public:
   // The panels' pixels over the strip at the bottom of the area.
   void DrawPanels(const FrameArea& area, const PanelImage& panels);
 
-  // Deletes every OpenGL object this renderer made; the context must be
-  // current. Abandon forgets them without a GL call, for a shutdown that
-  // found no context to make current.
+  // Deletes every OpenGL object this renderer made, in one place; the
+  // context must be current. Abandon forgets them without a GL call, for a
+  // shutdown that found no context to make current.
   void Release();
   void Abandon();
 
@@ -85,17 +87,17 @@ public:
   double CloudTime = 0;
 
   // Built by Start; the sky mesh last, so a frame only ever sees a complete one.
-  std::uint32_t VertexProgram = 0;
-  std::uint32_t FragmentProgram = 0;
-  std::array<std::uint32_t, 8> NoiseTextures{};
+  GLProgram VertexProgram;
+  GLProgram FragmentProgram;
+  NoiseTextureSet NoiseTextures;
   std::unique_ptr<TSkyBox> SkyBox;
   std::unique_ptr<TglPrimitive> Model1; // the quad
   std::unique_ptr<TglPrimitive> Model2; // the torus
   std::unique_ptr<TTexFont> TexFont;
 
 private:
-  // SkyBox->Draw() recorded at start-up; 0 when the driver gave no list.
-  std::uint32_t skyBoxList = 0;
-  std::uint32_t panelTexture = 0;
+  // SkyBox->Draw() recorded at start-up; none when the driver gave no list.
+  GLList skyBoxList;
+  GLTexture panelTexture;
   std::uint64_t panelSerial = 0;
 };

@@ -76,15 +76,17 @@ float TextWidth(const std::string& Text, const std::array<std::uint8_t, 256>& Ch
 
 TTexFont::TTexFont(const std::string& FileName)
 {
-  LoadTexture(FileName, Texture, false, GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR, false);
+  std::uint32_t image = 0;
+  LoadTexture(FileName, image, false, GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR, false);
+  Texture.Reset(image);
   CharWidth = readWidths();
 
-  ListBase = glGenLists(kCodes);
-  if (ListBase == 0)
+  ListBase.Reset(glGenLists(kCodes));
+  if (!ListBase)
     return;
   for (int code = 0; code < kCodes; ++code) {
     const std::uint8_t width = CharWidth[std::size_t(code)];
-    glNewList(ListBase + GLuint(code), GL_COMPILE);
+    glNewList(ListBase.Get() + GLuint(code), GL_COMPILE);
     glBegin(GL_QUADS);
     for (const TGlyphVertex& corner : GlyphQuad(std::uint8_t(code), width)) {
       glTexCoord2f(corner.s, corner.t);
@@ -97,10 +99,12 @@ TTexFont::TTexFont(const std::string& FileName)
   }
 }
 
-TTexFont::~TTexFont()
+TTexFont::~TTexFont() = default;
+
+void TTexFont::Abandon()
 {
-  if (ListBase != 0)
-    glDeleteLists(ListBase, kCodes);
+  ListBase.Abandon();
+  Texture.Abandon();
 }
 
 void TTexFont::Print(const std::string& Text, const std::array<float, 3>& Position,
@@ -110,7 +114,7 @@ void TTexFont::Print(const std::string& Text, const std::array<float, 3>& Positi
     return;
   const std::string cells = MapFontText(Text);
 
-  glBindTexture(GL_TEXTURE_2D, Texture);
+  glBindTexture(GL_TEXTURE_2D, Texture.Get());
   if (Alpha < 1.0f) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -119,7 +123,7 @@ void TTexFont::Print(const std::string& Text, const std::array<float, 3>& Positi
   glPushMatrix();
   glTranslatef(Position[0], Position[1], Position[2]);
   glScalef(Scale, Scale, Scale);
-  glListBase(ListBase);
+  glListBase(ListBase.Get());
   glCallLists(GLsizei(cells.size()), GL_UNSIGNED_BYTE, cells.data());
   glPopMatrix();
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);

@@ -1,17 +1,18 @@
 #pragma once
 // The bitmap texture font: one image of 16 x 16 cells of 16 x 16 texels (code
-// c in column c mod 16, row c div 16 from the top), a table of glyph widths
-// and one display list per byte code. Text is Windows-1252; Ö Ä Ü ö ä ü ß are
-// drawn from cells 0 to 6. No GL header here: the pure parts below are used
-// without a context.
+// c in column c % 16, row c / 16 from the top), a table of glyph widths and
+// one display list per byte code. Text is Windows-1252; Ö Ä Ü ö ä ü ß are
+// drawn from cells 0 to 6. The pure parts below are used without a context.
+#include "platform/GLName.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
 
 class TTexFont {
 public:
-  // Loads the image FileName through LoadTexture (Texture stays 0 when that
-  // fails) and the widths from "font.fnt" in the current directory (all 16
+  // Loads the image FileName through LoadTexture (Texture stays empty when
+  // that fails) and the widths from "font.fnt" in the current directory (all 16
   // when it is missing or no regular file). A "font.fnt" shorter than 256
   // bytes or unreadable, and an image that LoadTexture raises for, leave
   // EInOutError before any display list is made. Needs a current context, as
@@ -27,9 +28,15 @@ public:
   void Print(const std::string& Text, const std::array<float, 3>& Position,
              const std::array<float, 3>& Colour, float Alpha, float Scale) const;
 
+  // Forgets the font's objects without a GL call, for a shutdown that has no
+  // context to delete them in.
+  void Abandon();
+
   std::array<std::uint8_t, 256> CharWidth{};
-  std::uint32_t ListBase = 0; // list ListBase + c draws code c; 0 until made
-  std::uint32_t Texture = 0;
+  // List ListBase + c draws code c; none until made. The font owns its
+  // image too and deletes both when it goes.
+  GLName<GLListsKind<256>> ListBase;
+  GLTexture Texture;
 };
 
 // Text with Ö Ä Ü ö ä ü ß (Windows-1252 bytes) replaced by their cells 0 to

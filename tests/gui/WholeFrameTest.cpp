@@ -60,13 +60,7 @@ public:
     sky.Build(10, TSkyBox::kCubeDome);
   }
 
-  ~Reference()
-  {
-    font.reset();
-    ReleaseProgram(fragmentProgram);
-    ReleaseProgram(vertexProgram);
-    ReleaseNoiseTextures(noise);
-  }
+  // The objects go with their owners, while the form's context is current.
 
   // The whole client, top row first, width x height device pixels.
   QImage Draw(const Scene& scene, int width, int height)
@@ -89,8 +83,8 @@ public:
     glClearColor(background[0], background[1], background[2], 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    BeginCloudPass(ComputeCloudParameters(0, scale1(scene), scale2(scene), fd::kColor1Start.Value,
-                                          fd::kColor2Start.Value),
+    BeginCloudPass(ComputeCloudParameters(0, scale1(scene), scale2(scene), fd::kColor1Start,
+                                          fd::kColor2Start),
                    vertexProgram, fragmentProgram, noise);
     if (scene.model == Model::Sky)
       sky.Draw();
@@ -133,9 +127,9 @@ private:
   static float scale1(const Scene& scene) { return std::stof(scene.scale1Line + 11); }
   static float scale2(const Scene& scene) { return std::stof(scene.scale2Line + 11); }
 
-  std::array<std::uint32_t, kOctaves> noise{};
-  std::uint32_t vertexProgram = 0;
-  std::uint32_t fragmentProgram = 0;
+  NoiseTextureSet noise;
+  GLProgram vertexProgram;
+  GLProgram fragmentProgram;
   std::unique_ptr<TTexFont> font;
   TSkyBox sky;
   TglPrimitive quad{TglPrimitive::kQuad};

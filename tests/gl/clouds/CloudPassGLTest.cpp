@@ -19,10 +19,10 @@
 namespace {
 
 constexpr std::array<int, 3> kBackground = {102, 128, 174};
-constexpr std::uint32_t kColour1Start = 0xE2E2E2; // 226, 226, 226
-constexpr std::uint32_t kColour2Start = 0xE1FFFF; // 255, 255, 225
-constexpr std::uint32_t kRed = 0x0000FF;
-constexpr std::uint32_t kBlue = 0xFF0000;
+constexpr PanelColor kColour1Start{0xE2E2E2}; // 226, 226, 226
+constexpr PanelColor kColour2Start{0xE1FFFF}; // 255, 255, 225
+constexpr PanelColor kRed{0x0000FF};
+constexpr PanelColor kBlue{0xFF0000};
 constexpr float kScale1Start = 2.1f;
 constexpr float kScale2Start = -2.96f;
 constexpr double kCloudTime = 100;
@@ -46,18 +46,20 @@ protected:
 
   void TearDown() override
   {
+    // The objects go while their context is current.
     if (context && context->Valid()) {
-      ReleaseProgram(fragmentProgram);
-      ReleaseProgram(vertexProgram);
-      ReleaseNoiseTextures(textures);
+      fragmentProgram.Reset();
+      vertexProgram.Reset();
+      for (GLTexture& texture : textures)
+        texture.Reset();
     }
     GLTest::TearDown();
   }
 
   // One frame: the background, then the pass around Model1, the quad in the
   // plane y = 0, seen from straight above so that it fills the view.
-  std::vector<std::uint8_t> frame(float skyScale1, float skyScale2, std::uint32_t col1,
-                                  std::uint32_t col2, double cloudTime = kCloudTime)
+  std::vector<std::uint8_t> frame(float skyScale1, float skyScale2, PanelColor col1,
+                                  PanelColor col2, double cloudTime = kCloudTime)
   {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -92,9 +94,9 @@ protected:
   }
 
   const TglPrimitive quad{TglPrimitive::kQuad};
-  std::array<std::uint32_t, kOctaves> textures{};
-  std::uint32_t vertexProgram = 0;
-  std::uint32_t fragmentProgram = 0;
+  NoiseTextureSet textures;
+  GLProgram vertexProgram;
+  GLProgram fragmentProgram;
 };
 
 GLint integer(GLenum name)
@@ -305,7 +307,7 @@ TEST_F(CloudPassGL, PassSetsUpTheOctavesAndSwitchesEverythingOffAgain)
     glActiveTexture(GLenum(GL_TEXTURE0 + unit));
     EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
     EXPECT_EQ(std::uint32_t(integer(GL_TEXTURE_BINDING_2D)),
-              textures[std::size_t(kOctaves - 1 - unit)])
+              textures[std::size_t(kOctaves - 1 - unit)].Get())
         << "coarsest octave first";
   }
   glActiveTexture(GL_TEXTURE0);
@@ -316,14 +318,14 @@ TEST_F(CloudPassGL, PassSetsUpTheOctavesAndSwitchesEverythingOffAgain)
   EXPECT_FALSE(glIsEnabled(GL_FRAGMENT_PROGRAM_ARB));
   EXPECT_EQ(integer(GL_ACTIVE_TEXTURE), GL_TEXTURE7);
   EXPECT_EQ(integer(GL_CLIENT_ACTIVE_TEXTURE), GL_TEXTURE0);
-  EXPECT_EQ(programBinding(GL_VERTEX_PROGRAM_ARB), vertexProgram);
-  EXPECT_EQ(programBinding(GL_FRAGMENT_PROGRAM_ARB), fragmentProgram);
+  EXPECT_EQ(programBinding(GL_VERTEX_PROGRAM_ARB), vertexProgram.Get());
+  EXPECT_EQ(programBinding(GL_FRAGMENT_PROGRAM_ARB), fragmentProgram.Get());
   for (int unit = 0; unit < kOctaves; ++unit) {
     SCOPED_TRACE("unit " + std::to_string(unit));
     glActiveTexture(GLenum(GL_TEXTURE0 + unit));
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
     EXPECT_EQ(std::uint32_t(integer(GL_TEXTURE_BINDING_2D)),
-              textures[std::size_t(kOctaves - 1 - unit)])
+              textures[std::size_t(kOctaves - 1 - unit)].Get())
         << "the octaves stay bound";
   }
 }

@@ -34,9 +34,19 @@ class NoiseTexturesGL : public GLTest {
 protected:
   void TearDown() override
   {
+    // The textures go while their context is current.
     if (context && context->Valid())
-      ReleaseNoiseTextures(textures);
+      for (GLTexture& texture : textures)
+        texture.Reset();
     GLTest::TearDown();
+  }
+
+  std::array<std::uint32_t, kOctaves> names() const
+  {
+    std::array<std::uint32_t, kOctaves> made{};
+    for (std::size_t octave = 0; octave < made.size(); ++octave)
+      made[octave] = textures[octave].Get();
+    return made;
   }
 
   std::vector<std::uint8_t> levelZero(std::uint32_t texture) const
@@ -48,7 +58,7 @@ protected:
     return texels;
   }
 
-  std::array<std::uint32_t, kOctaves> textures{};
+  NoiseTextureSet textures;
 };
 
 } // namespace
@@ -65,7 +75,7 @@ TEST_F(NoiseTexturesGL, TexturesHoldTheGeneratedOctavesAndTheirWholeMipmapChain)
   std::uint32_t fromStart = 0;
   for (int octave = 0; octave < kOctaves; ++octave) {
     SCOPED_TRACE("octave " + std::to_string(octave));
-    const std::uint32_t texture = textures[std::size_t(octave)];
+    const std::uint32_t texture = textures[std::size_t(octave)].Get();
     ASSERT_NE(texture, 0u);
     const std::vector<std::uint8_t> texels = levelZero(texture);
     const auto channel = [&](int x, int y, int c) {
@@ -128,7 +138,7 @@ TEST_F(NoiseTexturesGL, TexturesRepeatAndFilterWithinAndBetweenLevels)
       {"wrap s", GL_TEXTURE_WRAP_S, GL_REPEAT},
       {"wrap t", GL_TEXTURE_WRAP_T, GL_REPEAT},
   };
-  for (std::uint32_t texture : textures) {
+  for (const std::uint32_t texture : names()) {
     glBindTexture(GL_TEXTURE_2D, texture);
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
@@ -142,39 +152,42 @@ TEST_F(NoiseTexturesGL, TexturesRepeatAndFilterWithinAndBetweenLevels)
   EXPECT_EQ(mode, GL_MODULATE);
   GLint bound = 0;
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-  EXPECT_EQ(std::uint32_t(bound), textures[kOctaves - 1]) << "the last octave stays bound";
+  EXPECT_EQ(std::uint32_t(bound), textures[kOctaves - 1].Get()) << "the last octave stays bound";
 }
 
 TEST_F(NoiseTexturesGL, SecondBuildReplacesTheTexturesWithNoiseThatGoesOn)
 {
   std::uint32_t seed = NoiseSeed;
   CreateNoiseTextures(textures);
-  const std::array<std::uint32_t, kOctaves> first = textures;
+  const std::array<std::uint32_t, kOctaves> first = names();
   for (int octave = 0; octave < kOctaves; ++octave)
     GenerateNoiseOctave(seed, octave);
 
   CreateNoiseTextures(textures);
   for (int octave = 0; octave < kOctaves; ++octave) {
     SCOPED_TRACE("octave " + std::to_string(octave));
-    EXPECT_EQ(levelZero(textures[std::size_t(octave)]), GenerateNoiseOctave(seed, octave));
+    EXPECT_EQ(levelZero(textures[std::size_t(octave)].Get()), GenerateNoiseOctave(seed, octave));
   }
   // Every old texture is gone, unless the driver handed its name out again.
+  const std::array<std::uint32_t, kOctaves> second = names();
   for (std::uint32_t old : first) {
-    const bool reused = std::find(textures.begin(), textures.end(), old) != textures.end();
+    const bool reused = std::find(second.begin(), second.end(), old) != second.end();
     if (!reused) {
       EXPECT_FALSE(glIsTexture(old)) << "texture " << old << " was not deleted";
     }
   }
 }
 
-TEST_F(NoiseTexturesGL, ReleaseDeletesEveryTexture)
+TEST_F(NoiseTexturesGL, TheirOwnersDeleteEveryTexture)
 {
   CreateNoiseTextures(textures);
-  const std::array<std::uint32_t, kOctaves> made = textures;
-  ReleaseNoiseTextures(textures);
+  const std::array<std::uint32_t, kOctaves> made = names();
+  for (GLTexture& texture : textures)
+    texture.Reset();
   for (int octave = 0; octave < kOctaves; ++octave) {
     SCOPED_TRACE(octave);
+    EXPECT_NE(made[std::size_t(octave)], 0u);
     EXPECT_FALSE(glIsTexture(made[std::size_t(octave)]));
-    EXPECT_EQ(textures[std::size_t(octave)], 0u);
+    EXPECT_EQ(textures[std::size_t(octave)].Get(), 0u);
   }
 }

@@ -23,8 +23,7 @@ protected:
   static std::string failure(std::uint32_t programTarget, const std::string& fileName)
   {
     try {
-      std::uint32_t program = LoadProgram(programTarget, fileName);
-      ReleaseProgram(program);
+      LoadProgram(programTarget, fileName);
     } catch (const std::runtime_error& error) {
       return error.what();
     }
@@ -64,16 +63,17 @@ TEST_F(ProgramLoaderGL, OurProgramsCompileAndRunNatively)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    std::uint32_t program = 0;
+    GLProgram program;
     ASSERT_NO_THROW(program = LoadProgram(c.target, (ShaderFolder() / c.file).string()));
-    EXPECT_NE(program, 0u);
+    EXPECT_NE(program.Get(), 0u);
     GLint bound = 0, native = 0;
     glGetProgramivARB(c.target, GL_PROGRAM_BINDING_ARB, &bound);
     glGetProgramivARB(c.target, GL_PROGRAM_UNDER_NATIVE_LIMITS_ARB, &native);
-    EXPECT_EQ(std::uint32_t(bound), program) << "left bound to its target";
+    EXPECT_EQ(std::uint32_t(bound), program.Get()) << "left bound to its target";
     EXPECT_EQ(native, 1);
-    ReleaseProgram(program);
-    EXPECT_EQ(program, 0u);
+    const GLuint name = program.Get();
+    program.Reset();
+    EXPECT_FALSE(glIsProgramARB(name)) << "its owner deletes it";
   }
 }
 
@@ -133,9 +133,8 @@ TEST_F(ProgramLoaderGL, DriverReceivesEveryLineEndedWithCrlf)
   const std::string expected = "!!ARBvp1.0\r\nMOV result.position, vertex.position;\r\nEND\r\n";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::uint32_t program = LoadProgram(GL_VERTEX_PROGRAM_ARB, folder.Write("pass.txt", c.file));
+    const GLProgram program = LoadProgram(GL_VERTEX_PROGRAM_ARB, folder.Write("pass.txt", c.file));
     EXPECT_EQ(programString(GL_VERTEX_PROGRAM_ARB), expected);
-    ReleaseProgram(program);
   }
 }
 
@@ -217,8 +216,7 @@ TEST(ProgramLoaderHostileFiles, AnswerAtOnceAndReadNoMoreThanTheLimit)
           if (!context.Valid())
             return "no context: " + context.Failure();
           try {
-            std::uint32_t program = LoadProgram(GL_VERTEX_PROGRAM_ARB, fileName);
-            ReleaseProgram(program);
+            LoadProgram(GL_VERTEX_PROGRAM_ARB, fileName);
             return "loaded";
           } catch (const std::runtime_error& error) {
             const std::string message = error.what();

@@ -26,10 +26,12 @@ TEST_F(RendererGL, ReleaseDeletesEveryObjectStartUpMade)
   Renderer renderer;
   ASSERT_EQ(renderer.Start(dataFolder()), Renderer::StartResult::Ready);
   ASSERT_TRUE(renderer.TexFont);
-  std::vector<GLuint> textures(renderer.NoiseTextures.begin(), renderer.NoiseTextures.end());
-  textures.push_back(renderer.TexFont->Texture);
-  const GLuint fontLists = renderer.TexFont->ListBase;
-  const GLuint programs[] = {renderer.VertexProgram, renderer.FragmentProgram};
+  std::vector<GLuint> textures;
+  for (const GLTexture& texture : renderer.NoiseTextures)
+    textures.push_back(texture.Get());
+  textures.push_back(renderer.TexFont->Texture.Get());
+  const GLuint fontLists = renderer.TexFont->ListBase.Get();
+  const GLuint programs[] = {renderer.VertexProgram.Get(), renderer.FragmentProgram.Get()};
   for (const GLuint texture : textures)
     ASSERT_TRUE(glIsTexture(texture)) << texture;
   ASSERT_TRUE(glIsList(fontLists));
@@ -41,8 +43,8 @@ TEST_F(RendererGL, ReleaseDeletesEveryObjectStartUpMade)
   for (const GLuint program : programs)
     EXPECT_FALSE(glIsProgramARB(program)) << "program " << program;
   EXPECT_FALSE(renderer.TexFont);
-  for (const std::uint32_t texture : renderer.NoiseTextures)
-    EXPECT_EQ(texture, 0u);
+  for (const GLTexture& texture : renderer.NoiseTextures)
+    EXPECT_FALSE(texture);
 }
 
 // libepoxy ends the process on a GL call it cannot route to a context, so a

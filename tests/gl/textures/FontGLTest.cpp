@@ -118,7 +118,7 @@ protected:
 
 } // namespace
 
-TEST_F(FontGL, BuildsFromOurDataAndDeletesItsListsOnDestruction)
+TEST_F(FontGL, BuildsFromOurDataAndDeletesItsListsAndImageOnDestruction)
 {
   fs::copy_file(dataFolder() / "font.tga", folder / "font.tga");
   fs::copy_file(dataFolder() / "font.fnt", folder / "font.fnt");
@@ -126,14 +126,15 @@ TEST_F(FontGL, BuildsFromOurDataAndDeletesItsListsOnDestruction)
   ASSERT_EQ(widths.size(), 256u);
 
   std::optional<TTexFont> font(std::in_place, "font.tga");
-  EXPECT_NE(font->Texture, 0u);
-  EXPECT_TRUE(glIsTexture(font->Texture));
+  const GLuint image = font->Texture.Get();
+  EXPECT_NE(image, 0u);
+  EXPECT_TRUE(glIsTexture(image));
   const int widthOf[7] = {'O', 'A', 'U', 'o', 'a', 'u', 0xDF};
   for (int code = 0; code < 256; ++code) {
     const int expected = widths[std::size_t(code < 7 ? widthOf[code] : code)];
     EXPECT_EQ(font->CharWidth[std::size_t(code)], expected) << "code " << code;
   }
-  const GLuint base = font->ListBase;
+  const GLuint base = font->ListBase.Get();
   ASSERT_NE(base, 0u);
   for (GLuint code = 0; code < 256; ++code)
     EXPECT_TRUE(glIsList(base + code)) << "list of code " << code;
@@ -141,7 +142,8 @@ TEST_F(FontGL, BuildsFromOurDataAndDeletesItsListsOnDestruction)
   font.reset();
   for (GLuint code = 0; code < 256; ++code)
     EXPECT_FALSE(glIsList(base + code)) << "list of code " << code;
-  // The font leaves its texture to whoever else may use it.
+  // The font owns its image and deletes it with its lists.
+  EXPECT_FALSE(glIsTexture(image));
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 

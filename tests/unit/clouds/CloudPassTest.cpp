@@ -8,8 +8,8 @@ namespace {
 
 using Vec4 = std::array<float, 4>;
 
-constexpr std::uint32_t kColour1Start = 0xE2E2E2; // 226, 226, 226
-constexpr std::uint32_t kColour2Start = 0xE1FFFF; // 255, 255, 225
+constexpr PanelColor kColour1Start{0xE2E2E2}; // 226, 226, 226
+constexpr PanelColor kColour2Start{0xE1FFFF}; // 255, 255, 225
 
 void expectVec4(const Vec4& actual, const Vec4& expected)
 {
@@ -79,23 +79,23 @@ TEST(CloudParameters, PanelColoursBecomeUnitRgbWithOpaqueAlpha)
 {
   struct Case {
     const char* name;
-    std::uint32_t colour;
+    PanelColor colour;
     Vec4 expected;
   };
   const Case cases[] = {
       {"colour 1 at start", kColour1Start, {226 / 255.0f, 226 / 255.0f, 226 / 255.0f, 1}},
       {"colour 2 at start", kColour2Start, {1, 1, 225 / 255.0f, 1}},
-      {"pure red is the low byte", 0x0000FF, {1, 0, 0, 1}},
-      {"pure green", 0x00FF00, {0, 1, 0, 1}},
-      {"pure blue is the third byte", 0xFF0000, {0, 0, 1, 1}},
-      {"top byte is ignored", 0x7F000080, {128 / 255.0f, 0, 0, 1}},
-      {"black", 0, {0, 0, 0, 1}},
+      {"pure red is the low byte", {0x0000FF}, {1, 0, 0, 1}},
+      {"pure green", {0x00FF00}, {0, 1, 0, 1}},
+      {"pure blue is the third byte", {0xFF0000}, {0, 0, 1, 1}},
+      {"top byte is ignored", {0x7F000080}, {128 / 255.0f, 0, 0, 1}},
+      {"black", {0}, {0, 0, 0, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const CloudPassParameters first = ComputeCloudParameters(0, 2.1f, -2.96f, c.colour, 0);
+    const CloudPassParameters first = ComputeCloudParameters(0, 2.1f, -2.96f, c.colour, PanelColor{0});
     expectVec4(first.Fragment[kColour1Param], c.expected);
-    const CloudPassParameters second = ComputeCloudParameters(0, 2.1f, -2.96f, 0, c.colour);
+    const CloudPassParameters second = ComputeCloudParameters(0, 2.1f, -2.96f, PanelColor{0}, c.colour);
     expectVec4(second.Fragment[kColour2Param], c.expected);
   }
 }
