@@ -2,21 +2,9 @@
 
 #include "clouds/Extensions.h"
 
+#include "platform/AsciiText.h"
+
 #include <algorithm>
-
-namespace {
-
-// Only a to z change: a byte above 127 is not a letter here, whatever the
-// locale says.
-std::string asciiUpper(std::string text)
-{
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z')
-      c = char(c - 'a' + 'A');
-  return text;
-}
-
-} // namespace
 
 std::vector<std::string> SplitExtensionList(const char* List)
 {
@@ -40,11 +28,11 @@ std::vector<std::string> SplitExtensionList(const char* List)
 bool ExtensionListed(const char* List, const std::string& Name)
 {
   const std::vector<std::string> words = SplitExtensionList(List);
-  const std::string wanted = asciiUpper(Name);
+  const std::string wanted = AsciiUpper(Name);
   if (wanted.empty() && words.size() < kExtensionTableEntries)
     return true; // matches one of the entries the list left empty
   return std::any_of(words.begin(), words.end(),
-                     [&](const std::string& word) { return asciiUpper(word) == wanted; });
+                     [&](const std::string& word) { return AsciiUpper(word) == wanted; });
 }
 
 bool ExtensionSupported(const std::string& Name)

@@ -126,8 +126,9 @@ void TSkyBox::Build(std::int32_t step, std::int32_t kind)
     const DomeAngles angles = domeAngles(step);
     const std::size_t emitted = 6 * angles.phi.size() * angles.theta.size();
     const std::int32_t cells = 180 / step;
-    // The customary capacity fits the dome for steps 1 to 36, 45, 60 and 90;
-    // for every other step the arrays grow to what the loops emit.
+    // A capacity of (180 / step)^2 x 10 entries, in whole numbers, fits the
+    // dome for steps 1 to 36, 45, 60 and 90; for every other step the arrays
+    // grow to what the loops emit.
     sizeVertices(std::max(cells * cells * 10, static_cast<std::int32_t>(emitted)));
     for (const std::int32_t phi : angles.phi) {
       for (const std::int32_t theta : angles.theta) {

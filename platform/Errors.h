@@ -1,5 +1,5 @@
 #pragma once
-// The error types that start-up raises. Messages are the system's own texts.
+// The error types that start-up raises, with the texts the user is shown.
 #include <stdexcept>
 #include <string>
 

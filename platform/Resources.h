@@ -12,5 +12,6 @@ struct ResourceLookup {
 
 ResourceLookup FindResource(const std::string& type, const std::string& name);
 
-// The resource name of a file name: the part before its first ".".
+// The resource name of a file name: the part before its first ".". A name
+// without "." has none, and so matches no resource.
 std::string ResourceNameOf(const std::string& fileName);

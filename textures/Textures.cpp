@@ -3,6 +3,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "platform/AsciiText.h"
 #include "platform/Resources.h"
 #include "textures/BmpDecoder.h"
 #include "textures/JpegDecoder.h"
@@ -30,12 +31,6 @@ using Outcome = std::optional<Failure>;
 std::string quoted(const std::string& fileName)
 {
   return "\"" + fileName + "\"";
-}
-
-// A name without "." has no resource name at all, so it is never found.
-std::string resourceNameFor(const std::string& fileName)
-{
-  return fileName.find('.') == std::string::npos ? std::string() : ResourceNameOf(fileName);
 }
 
 void upload(const DecodedImage& image, std::uint32_t& texture, std::uint32_t magFilter,
@@ -107,7 +102,7 @@ Outcome readTga(const std::string& fileName, std::uint32_t& texture, bool fromRe
 {
   TgaDecoded decoded;
   if (fromResource) {
-    ResourceLookup resource = FindResource("TGA", resourceNameFor(fileName));
+    ResourceLookup resource = FindResource("TGA", ResourceNameOf(fileName));
     if (resource.result == ResourceLookup::Result::NotFound)
       return Failure{"File not found in resource - " + fileName, "TGA Texture"};
     if (resource.result == ResourceLookup::Result::Unreadable)
@@ -178,7 +173,7 @@ Outcome readBmp(const std::string& fileName, std::uint32_t& texture, bool fromRe
 {
   BmpDecoded decoded;
   if (fromResource) {
-    ResourceLookup resource = FindResource("BMP", resourceNameFor(fileName));
+    ResourceLookup resource = FindResource("BMP", ResourceNameOf(fileName));
     if (resource.result == ResourceLookup::Result::NotFound)
       return Failure{"File not found in resource - " + fileName, "BMP Texture"};
     if (resource.result == ResourceLookup::Result::Unreadable)
@@ -205,7 +200,7 @@ Outcome readJpg(const std::string& fileName, std::uint32_t& texture, bool fromRe
   // A decode error after the header raises EJPEG to the caller.
   JpegDecoded decoded;
   if (fromResource) {
-    ResourceLookup resource = FindResource("JPEG", resourceNameFor(fileName));
+    ResourceLookup resource = FindResource("JPEG", ResourceNameOf(fileName));
     if (resource.result == ResourceLookup::Result::NotFound)
       return Failure{"File not found in resource - " + fileName, "JPG Texture"};
     if (resource.result == ResourceLookup::Result::Unreadable)
@@ -252,19 +247,14 @@ bool reported(const Outcome& outcome)
   return false;
 }
 
-char upperAscii(char c)
-{
-  return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
-}
-
 } // namespace
 
 void LoadTexture(const std::string& FileName, std::uint32_t& Texture, bool LoadFromResource,
                  std::uint32_t MagFilter, std::uint32_t MinFilter, bool Compress)
 {
-  std::string extension = FileName.size() >= 4 ? FileName.substr(FileName.size() - 4) : FileName;
-  for (char& c : extension)
-    c = upperAscii(c);
+  // A name shorter than four characters is taken whole, and so never matches.
+  const std::string extension =
+      AsciiUpper(FileName.size() >= 4 ? FileName.substr(FileName.size() - 4) : FileName);
   if (extension == ".BMP")
     LoadBMPTexture(FileName, Texture, LoadFromResource, MagFilter, MinFilter, Compress);
   else if (extension == ".JPG")

@@ -30,7 +30,7 @@ void expectProbes(const QImage& image, std::initializer_list<Probe> probes)
 
 } // namespace
 
-TEST_F(FormTest, OpensWithTheLayoutAndColoursOfItsDescription)
+TEST_F(FormTest, OpensWithItsDesignedLayoutAndColours)
 {
   TGLForm& glForm = MakeForm();
   EXPECT_EQ(glForm.title(), QStringLiteral(" Nubivent Demo"));

@@ -56,7 +56,7 @@ TEST(Torus, SizesAndIndexList)
   }
 }
 
-TEST(Torus, StatedVertices)
+TEST(Torus, VerticesAtKnownAnglesHaveTheirPositionsAndFrames)
 {
   struct Case {
     const char* name;

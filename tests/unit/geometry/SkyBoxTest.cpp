@@ -221,7 +221,7 @@ TEST(SkyBox, SphericalDomeOfStepTen)
   TSkyBox sky = BuiltSky(10, 1);
   EXPECT_TRUE(sky.Built);
   EXPECT_FLOAT_EQ(sky.Radius, 4.9f);
-  EXPECT_EQ(sky.Capacity, 3240);    // (180 div 10)^2 x 10
+  EXPECT_EQ(sky.Capacity, 3240);    // (180 / 10)^2 x 10
   EXPECT_EQ(sky.VertexCount, 1944); // 6 x 18 angles phi x 18 angles theta
   EXPECT_EQ(sky.IndexCount, 0);
   EXPECT_TRUE(sky.Indices.empty());
@@ -322,7 +322,7 @@ TEST(SkyBox, PlaceAfterCubeDomeMovesTheWholeCapacityAndKeepsTheCounts)
   }
 }
 
-// Steps the dome cannot take with its customary capacity, and rebuilds of
+// Steps the dome cannot take with its capacity of (180 / step)^2 x 10 entries, and rebuilds of
 // another kind: nothing may stay behind that Place or Draw would walk past.
 TEST(SkyBox, BuildsThatMustStayWithinTheirArrays)
 {
@@ -340,7 +340,7 @@ TEST(SkyBox, BuildsThatMustStayWithinTheirArrays)
       {"dome, step 0", {{0, 1}}, false, 0, 0, 0},
       {"dome, negative step", {{-10, 1}}, false, 0, 0, 0},
       {"dome, step 90 fits its capacity", {{90, 1}}, true, 40, 24, 0}, // 2 x 2 angles
-      // 180 div 37 = 4 gives 160 entries for 5 x (3 + 3) angles: 180 vertices.
+      // 180 / 37 = 4 in whole numbers gives 160 entries for 5 x (3 + 3) angles: 180 vertices.
       {"dome, step 37", {{37, 1}}, true, 180, 180, 0},
       // phi 0, 100; theta 0, 270: 24 vertices into 10 entries.
       {"dome, step 100", {{100, 1}}, true, 24, 24, 0},
