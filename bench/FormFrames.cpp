@@ -83,7 +83,7 @@ int main(int argc, char* argv[])
   CountingClock clock(!dump.empty());
   TTimerSystem timerSystem(clock);
   QApplication application(argc, argv);
-  QApplication::setApplicationName(TApplication::kTitle);
+  QApplication::setApplicationName(ApplicationObject::kTitle);
   Application().SetExeDirOverride(arguments.Text("data", NUBIVENT_BENCH_DATA_DIR));
 
   TGLForm form(timerSystem);

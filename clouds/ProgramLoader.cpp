@@ -56,7 +56,7 @@ std::string ProgramText(std::span<const std::uint8_t> Bytes)
 
 GLProgram LoadProgram(std::uint32_t Target, const std::string& FileName)
 {
-  const TReadFile file(FileName);
+  const RegularFile file(FileName);
   // One byte past the limit tells a text that is too long from one that just
   // fits; nothing beyond it is read.
   std::vector<std::uint8_t> bytes;

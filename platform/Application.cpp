@@ -7,13 +7,13 @@
 
 #include <optional>
 
-TApplication& Application()
+ApplicationObject& Application()
 {
-  static TApplication application;
+  static ApplicationObject application;
   return application;
 }
 
-std::string TApplication::ExeDir() const
+std::string ApplicationObject::ExeDir() const
 {
   if (!exeDirOverride.empty())
     return exeDirOverride;
@@ -24,7 +24,7 @@ std::string TApplication::ExeDir() const
   return QCoreApplication::applicationDirPath().toStdString();
 }
 
-void TApplication::Terminate()
+void ApplicationObject::Terminate()
 {
   terminated = true;
   QCoreApplication::quit();
@@ -37,7 +37,7 @@ std::string ExceptionBoxText(const std::string& message)
   return message;
 }
 
-void TApplication::HandleException(std::exception_ptr error) const
+void ApplicationObject::HandleException(std::exception_ptr error) const
 {
   std::string message;
   try {

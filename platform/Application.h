@@ -4,7 +4,7 @@
 #include <exception>
 #include <string>
 
-class TApplication {
+class ApplicationObject {
 public:
   static constexpr const char* kTitle = "Nubivent Demo";
 
@@ -25,7 +25,7 @@ private:
   bool terminated = false;
 };
 
-TApplication& Application();
+ApplicationObject& Application();
 
 // The text HandleException shows: a full stop is added when the last
 // character sorts after ".".

@@ -26,7 +26,7 @@ constexpr std::size_t kReadStep = std::size_t(1) << 20;
 
 } // namespace
 
-TReadFile::TReadFile(const std::string& fileName)
+RegularFile::RegularFile(const std::string& fileName)
 {
   // Looking first keeps us from opening a device at all, since opening some
   // has effects of its own; the check after opening covers a file swapped in
@@ -49,13 +49,13 @@ TReadFile::TReadFile(const std::string& fileName)
   size = std::uint64_t(status.st_size);
 }
 
-TReadFile::~TReadFile()
+RegularFile::~RegularFile()
 {
   if (descriptor >= 0)
     ::close(descriptor);
 }
 
-TReadFile::Chunk TReadFile::ReadAt(std::uint64_t Offset, std::span<std::uint8_t> Into) const
+RegularFile::Chunk RegularFile::ReadAt(std::uint64_t Offset, std::span<std::uint8_t> Into) const
 {
   Chunk chunk;
   if (!IsOpen()) {
@@ -82,7 +82,7 @@ TReadFile::Chunk TReadFile::ReadAt(std::uint64_t Offset, std::span<std::uint8_t>
   return chunk;
 }
 
-int TReadFile::ReadExactly(std::uint64_t Offset, std::span<std::uint8_t> Into) const
+int RegularFile::ReadExactly(std::uint64_t Offset, std::span<std::uint8_t> Into) const
 {
   const Chunk chunk = ReadAt(Offset, Into);
   if (chunk.Error != 0)
@@ -90,7 +90,7 @@ int TReadFile::ReadExactly(std::uint64_t Offset, std::span<std::uint8_t> Into) c
   return chunk.Count == Into.size() ? 0 : EInOutError::kEndOfFile;
 }
 
-int TReadFile::ReadUpTo(std::size_t Limit, std::vector<std::uint8_t>& Into) const
+int RegularFile::ReadUpTo(std::size_t Limit, std::vector<std::uint8_t>& Into) const
 {
   Into.clear();
   // The size is a hint only: files under /proc say 0 and still hold text.

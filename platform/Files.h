@@ -12,7 +12,7 @@
 #include <vector>
 
 // A regular file open for reading; closed when the object goes.
-class TReadFile {
+class RegularFile {
 public:
   enum class Opening {
     Open,
@@ -20,10 +20,10 @@ public:
     Unopenable, // a regular file is there, but opening it failed; see Error()
   };
 
-  explicit TReadFile(const std::string& fileName);
-  ~TReadFile();
-  TReadFile(const TReadFile&) = delete;
-  TReadFile& operator=(const TReadFile&) = delete;
+  explicit RegularFile(const std::string& fileName);
+  ~RegularFile();
+  RegularFile(const RegularFile&) = delete;
+  RegularFile& operator=(const RegularFile&) = delete;
 
   Opening State() const { return state; }
   bool IsOpen() const { return state == Opening::Open; }

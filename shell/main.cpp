@@ -54,7 +54,7 @@ int main(int argc, char* argv[])
   starting.reset();
   if (QGuiApplication::platformName() == QLatin1String("xcb"))
     EndOnLostX11Display();
-  QApplication::setApplicationName(TApplication::kTitle);
+  QApplication::setApplicationName(ApplicationObject::kTitle);
   // The desktop entry's name lets a Wayland compositor match the window to
   // its menu entry and icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("nubivent"));

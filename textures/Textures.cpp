@@ -70,13 +70,13 @@ Outcome tgaRefused(TgaRefusal refusal, const std::string& fileName, bool fromRes
 TgaDecoded readTgaFile(const std::string& fileName, bool& missing)
 {
   TgaDecoded decoded;
-  const TReadFile file(fileName);
-  missing = file.State() == TReadFile::Opening::Missing;
+  const RegularFile file(fileName);
+  missing = file.State() == RegularFile::Opening::Missing;
   if (missing)
     return decoded;
   // A file that is there but cannot be opened, or is shorter than the header,
   // raises its input/output error to the caller.
-  if (file.State() == TReadFile::Opening::Unopenable)
+  if (file.State() == RegularFile::Opening::Unopenable)
     throw EInOutError(file.Error());
   std::array<std::uint8_t, kTgaHeaderBytes> header{};
   if (const int error = file.ReadExactly(0, header); error != 0)
@@ -145,7 +145,7 @@ Outcome bmpRefused(BmpRefusal refusal, const std::string& fileName, bool fromRes
 
 // Reads the headers and then only the rows the image needs: the palette is
 // never used, and bytes after the rows never read.
-BmpDecoded readBmpFile(const TReadFile& file)
+BmpDecoded readBmpFile(const RegularFile& file)
 {
   BmpDecoded decoded;
   std::array<std::uint8_t, kBmpFileAndInfoHeaderBytes> headers{};
@@ -180,7 +180,7 @@ Outcome readBmp(const std::string& fileName, std::uint32_t& texture, bool fromRe
       return Failure{"Unable to read from resource - " + fileName, "BMP Unit"};
     decoded = DecodeBmp(resource.bytes);
   } else {
-    const TReadFile file(fileName);
+    const RegularFile file(fileName);
     if (!file.IsOpen())
       return Failure{"Error opening " + fileName, "BMP Unit"};
     decoded = readBmpFile(file);
@@ -207,7 +207,7 @@ Outcome readJpg(const std::string& fileName, std::uint32_t& texture, bool fromRe
       return couldNotLoad;
     decoded = DecodeJpeg(resource.bytes, LargestTextureSide());
   } else {
-    const TReadFile file(fileName);
+    const RegularFile file(fileName);
     if (!file.IsOpen())
       return couldNotLoad;
     // libjpeg takes the bytes as it needs them and stops at the end of the
@@ -217,7 +217,7 @@ Outcome readJpg(const std::string& fileName, std::uint32_t& texture, bool fromRe
     const JpegByteSource source = [&](std::span<std::uint8_t> into) -> std::size_t {
       if (readError != 0)
         return 0;
-      const TReadFile::Chunk chunk = file.ReadAt(offset, into);
+      const RegularFile::Chunk chunk = file.ReadAt(offset, into);
       offset += chunk.Count;
       readError = chunk.Error;
       return chunk.Count;

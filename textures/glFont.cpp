@@ -21,12 +21,12 @@ constexpr std::array<unsigned char, 7> kCellWidthOf = {'O', 'A', 'U', 'o', 'a', 
 std::array<std::uint8_t, 256> readWidths()
 {
   std::array<std::uint8_t, 256> widths;
-  const TReadFile file("font.fnt");
-  if (file.State() == TReadFile::Opening::Missing) {
+  const RegularFile file("font.fnt");
+  if (file.State() == RegularFile::Opening::Missing) {
     widths.fill(kFullCell);
     return widths;
   }
-  if (file.State() == TReadFile::Opening::Unopenable)
+  if (file.State() == RegularFile::Opening::Unopenable)
     throw EInOutError(file.Error());
   if (const int error = file.ReadExactly(0, widths); error != 0)
     throw EInOutError(error);
@@ -50,7 +50,7 @@ std::string MapFontText(std::string Text)
   return Text;
 }
 
-std::array<TGlyphVertex, 4> GlyphQuad(std::uint8_t Code, std::uint8_t Width)
+std::array<GlyphVertex, 4> GlyphQuad(std::uint8_t Code, std::uint8_t Width)
 {
   // The image is 256 texels wide: 1/512 is half a texel. The window starts
   // (16 - w) / 2 texels into the cell and is half a texel wider than the
@@ -88,7 +88,7 @@ TTexFont::TTexFont(const std::string& FileName)
     const std::uint8_t width = CharWidth[std::size_t(code)];
     glNewList(ListBase.Get() + GLuint(code), GL_COMPILE);
     glBegin(GL_QUADS);
-    for (const TGlyphVertex& corner : GlyphQuad(std::uint8_t(code), width)) {
+    for (const GlyphVertex& corner : GlyphQuad(std::uint8_t(code), width)) {
       glTexCoord2f(corner.s, corner.t);
       glVertex2i(corner.x, corner.y);
     }

@@ -45,13 +45,13 @@ std::string MapFontText(std::string Text);
 
 // One corner of a glyph's quad: texture coordinate and position in glyph
 // units (y grows downward from the top of the line).
-struct TGlyphVertex {
+struct GlyphVertex {
   float s, t;
   int x, y;
 };
 
 // The quad of code Code drawn Width units wide, corners in drawing order.
-std::array<TGlyphVertex, 4> GlyphQuad(std::uint8_t Code, std::uint8_t Width);
+std::array<GlyphVertex, 4> GlyphQuad(std::uint8_t Code, std::uint8_t Width);
 
 // How far Print moves the pen for Text: each mapped byte advances its width
 // plus one unit, all times Scale.

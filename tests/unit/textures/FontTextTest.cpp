@@ -78,7 +78,7 @@ TEST(FontText, GlyphQuadWindowAndCorners)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto quad = GlyphQuad(std::uint8_t(c.code), std::uint8_t(c.width));
-    const TGlyphVertex expected[4] = {
+    const GlyphVertex expected[4] = {
         {c.s0, c.t0, 0, 0}, {c.s1, c.t0, c.width, 0}, {c.s1, c.t1, c.width, 16}, {c.s0, c.t1, 0, 16}};
     for (int v = 0; v < 4; ++v) {
       SCOPED_TRACE("vertex " + std::to_string(v + 1));
