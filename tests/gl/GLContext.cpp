@@ -56,6 +56,18 @@ void GLTest::SetUp()
   ASSERT_TRUE(target->Complete());
 }
 
+void GLTest::RequireExtension(const char* name)
+{
+  if (!epoxy_has_gl_extension(name))
+    GTEST_SKIP() << "the context does not offer " << name;
+}
+
+void GLTest::RequireAssemblyPrograms()
+{
+  RequireExtension("GL_ARB_vertex_program");
+  RequireExtension("GL_ARB_fragment_program");
+}
+
 void GLTest::TearDown()
 {
   // The framebuffer goes while its context is still current.

@@ -39,6 +39,12 @@ protected:
   void SetUp() override;
   void TearDown() override;
 
+  // Skips the test, as piglit does, when the context lacks an extension it
+  // needs; call it from SetUp or the test, then return if IsSkipped().
+  static void RequireExtension(const char* name);
+  // What the demo needs: both ARB assembly program extensions.
+  static void RequireAssemblyPrograms();
+
   // Colour channels within tolerance of each other.
   static ::testing::AssertionResult Near(std::array<std::uint8_t, 4> actual,
                                          std::array<int, 3> expected, int tolerance = 2);

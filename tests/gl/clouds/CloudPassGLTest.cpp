@@ -37,6 +37,9 @@ protected:
     GLTest::SetUp();
     if (IsSkipped() || HasFatalFailure())
       return;
+    RequireAssemblyPrograms();
+    if (IsSkipped())
+      return;
     // The noise the program starts with, whatever else this process built.
     NoiseSeed = 0;
     CreateNoiseTextures(textures);

@@ -19,6 +19,13 @@ const std::string kVertexPass = "!!ARBvp1.0\nMOV result.position, vertex.positio
 
 class ProgramLoaderGL : public GLTest {
 protected:
+  void SetUp() override
+  {
+    GLTest::SetUp();
+    if (!IsSkipped())
+      RequireAssemblyPrograms();
+  }
+
   // The message of the exception LoadProgram raises, or "" when it returns.
   static std::string failure(std::uint32_t programTarget, const std::string& fileName)
   {

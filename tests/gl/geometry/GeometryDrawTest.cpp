@@ -93,9 +93,9 @@ protected:
     GLTest::SetUp();
     if (IsSkipped())
       return;
-    if (!epoxy_has_gl_extension("GL_ARB_vertex_program") ||
-        !epoxy_has_gl_extension("GL_ARB_fragment_program"))
-      GTEST_SKIP() << "the context offers no ARB assembly programs";
+    RequireAssemblyPrograms();
+    if (IsSkipped())
+      return;
     glClearColor(0, 0, 0, 1);
     glClearDepth(1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

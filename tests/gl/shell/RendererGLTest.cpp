@@ -17,7 +17,15 @@ std::string dataFolder()
   return (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / ".." / "data").string();
 }
 
-class RendererGL : public GLTest {};
+class RendererGL : public GLTest {
+protected:
+  void SetUp() override
+  {
+    GLTest::SetUp();
+    if (!IsSkipped())
+      RequireAssemblyPrograms();
+  }
+};
 
 } // namespace
 
