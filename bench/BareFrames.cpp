@@ -197,6 +197,7 @@ int run(const Arguments& arguments)
   auto scene = std::make_unique<Renderer>();
   if (scene->Start(dataDir) != Renderer::StartResult::Ready)
     throw std::runtime_error("the driver lacks the assembly-program extensions");
+  scene->BuildSky();
   scene->ModelIndex = model;
   // Without a toolkit nobody reads the locale from the environment.
   std::setlocale(LC_NUMERIC, "");

@@ -105,12 +105,13 @@ void TGLForm::FormCreate()
     Application().Terminate();
     return;
   }
-  // Set only once the sky mesh is built too, so that no frame ever draws a
-  // mesh that start-up did not finish.
-  Running = true;
   SetVSync(false);
   if (requestedSwapInterval != 0)
     setSwapInterval(requestedSwapInterval);
+  Scene.BuildSky();
+  // Set only once the sky mesh is built too, so that no frame ever draws a
+  // mesh that start-up did not finish.
+  Running = true;
   updateFrames();
 }
 

@@ -58,6 +58,7 @@ Renderer::StartResult Renderer::Start(const std::string& dataDir)
   // A missing font image is reported by its reader and the font is built
   // anyway; a short "font.fnt" raises.
   TexFont = std::make_unique<TTexFont>("font.tga");
+  fontImage.Reset(TexFont->Texture);
   CreateNoiseTextures(NoiseTextures);
   CloudTime = 0;
   // A program file that is missing or does not compile raises.
@@ -65,7 +66,11 @@ Renderer::StartResult Renderer::Start(const std::string& dataDir)
   FragmentProgram = LoadProgram(GL_FRAGMENT_PROGRAM_ARB, "shader/fp.txt");
   ViewAngle = 45;
   ModelIndex = 0;
+  return StartResult::Ready;
+}
 
+void Renderer::BuildSky()
+{
   auto sky = std::make_unique<TSkyBox>();
   sky->Build(kSkyStep, TSkyBox::kCubeDome);
   sky->Place(MakeVec3f(0, 0, 0));
@@ -79,7 +84,6 @@ Renderer::StartResult Renderer::Start(const std::string& dataDir)
     glEndList();
   }
   SkyBox = std::move(sky);
-  return StartResult::Ready;
 }
 
 void Renderer::Frame(const FrameArea& area, const FrameColors& colors, TTimerSystem& timer,
@@ -222,6 +226,7 @@ void Renderer::Release()
   panelTexture.Reset();
   panelSerial = 0;
   TexFont.reset();
+  fontImage.Reset();
   for (GLTexture& texture : NoiseTextures)
     texture.Reset();
   FragmentProgram.Reset();
@@ -233,6 +238,7 @@ void Renderer::Abandon()
   if (TexFont)
     TexFont->Abandon();
   TexFont.reset();
+  fontImage.Abandon();
   skyBoxList.Abandon();
   panelTexture.Abandon();
   panelSerial = 0;

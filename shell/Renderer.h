@@ -58,9 +58,11 @@ public:
   // program relies on: the extension test (nothing else happens without
   // both assembly-program extensions), the initial state, the two models,
   // dataDir made the current directory, the font, the noise octaves, the
-  // clock, the two programs, the start values of the view and the sky mesh.
-  // A failure raises with the message the user is shown.
+  // clock, the two programs and the start values of the view. A failure
+  // raises with the message the user is shown.
   StartResult Start(const std::string& dataDir);
+  // The sky mesh, built and placed, last of start-up.
+  void BuildSky();
 
   // One frame into the current drawable, from the clear colour to the
   // heads-up text and the panels; the host presents it.
@@ -100,4 +102,7 @@ private:
   GLList skyBoxList;
   GLTexture panelTexture;
   std::uint64_t panelSerial = 0;
+  // The font's image: the font never deletes it, the renderer that made the
+  // font does.
+  GLTexture fontImage;
 };

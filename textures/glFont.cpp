@@ -76,9 +76,7 @@ float TextWidth(const std::string& Text, const std::array<std::uint8_t, 256>& Ch
 
 TTexFont::TTexFont(const std::string& FileName)
 {
-  std::uint32_t image = 0;
-  LoadTexture(FileName, image, false, GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR, false);
-  Texture.Reset(image);
+  LoadTexture(FileName, Texture, false, GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR, false);
   CharWidth = readWidths();
 
   ListBase.Reset(glGenLists(kCodes));
@@ -104,7 +102,6 @@ TTexFont::~TTexFont() = default;
 void TTexFont::Abandon()
 {
   ListBase.Abandon();
-  Texture.Abandon();
 }
 
 void TTexFont::Print(const std::string& Text, const std::array<float, 3>& Position,
@@ -114,7 +111,7 @@ void TTexFont::Print(const std::string& Text, const std::array<float, 3>& Positi
     return;
   const std::string cells = MapFontText(Text);
 
-  glBindTexture(GL_TEXTURE_2D, Texture.Get());
+  glBindTexture(GL_TEXTURE_2D, Texture);
   if (Alpha < 1.0f) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

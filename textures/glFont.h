@@ -33,10 +33,12 @@ public:
   void Abandon();
 
   std::array<std::uint8_t, 256> CharWidth{};
-  // List ListBase + c draws code c; none until made. The font owns its
-  // image too and deletes both when it goes.
+  // List ListBase + c draws code c; none until made. The font deletes its
+  // lists when it goes.
   GLName<GLListsKind<256>> ListBase;
-  GLTexture Texture;
+  // The font image; 0 when it did not load. The font never deletes it: it
+  // belongs to whoever made the font, who may use it too.
+  std::uint32_t Texture = 0;
 };
 
 // Text with Ö Ä Ü ö ä ü ß (Windows-1252 bytes) replaced by their cells 0 to

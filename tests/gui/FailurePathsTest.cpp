@@ -204,11 +204,11 @@ TEST_P(FailurePath, ShowsItsBoxAndLeavesTheFormAsItShould)
   case FontAfter::Complete:
   case FontAfter::WithoutTexture:
     ASSERT_TRUE(glForm.Scene.TexFont);
-    EXPECT_EQ(bool(glForm.Scene.TexFont->Texture), c.font == FontAfter::Complete);
+    EXPECT_EQ(glForm.Scene.TexFont->Texture != 0, c.font == FontAfter::Complete);
     break;
   case FontAfter::FullCells:
     ASSERT_TRUE(glForm.Scene.TexFont);
-    EXPECT_TRUE(glForm.Scene.TexFont->Texture);
+    EXPECT_NE(glForm.Scene.TexFont->Texture, 0u);
     for (std::uint8_t width : glForm.Scene.TexFont->CharWidth)
       EXPECT_EQ(width, 16);
     break;

@@ -33,11 +33,12 @@ TEST_F(RendererGL, ReleaseDeletesEveryObjectStartUpMade)
 {
   Renderer renderer;
   ASSERT_EQ(renderer.Start(dataFolder()), Renderer::StartResult::Ready);
+  renderer.BuildSky();
   ASSERT_TRUE(renderer.TexFont);
   std::vector<GLuint> textures;
   for (const GLTexture& texture : renderer.NoiseTextures)
     textures.push_back(texture.Get());
-  textures.push_back(renderer.TexFont->Texture.Get());
+  textures.push_back(renderer.TexFont->Texture);
   const GLuint fontLists = renderer.TexFont->ListBase.Get();
   const GLuint programs[] = {renderer.VertexProgram.Get(), renderer.FragmentProgram.Get()};
   for (const GLuint texture : textures)
@@ -66,6 +67,7 @@ TEST_F(RendererGL, AbandonedWithoutAContextMakesNoGLCall)
         Renderer renderer;
         if (renderer.Start(dataFolder()) != Renderer::StartResult::Ready)
           std::_Exit(3);
+        renderer.BuildSky();
         eglMakeCurrent(eglGetCurrentDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         renderer.Abandon();
         renderer.TexFont.reset();

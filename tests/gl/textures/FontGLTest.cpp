@@ -118,7 +118,7 @@ protected:
 
 } // namespace
 
-TEST_F(FontGL, BuildsFromOurDataAndDeletesItsListsAndImageOnDestruction)
+TEST_F(FontGL, BuildsFromOurDataAndDeletesItsListsOnDestruction)
 {
   fs::copy_file(dataFolder() / "font.tga", folder / "font.tga");
   fs::copy_file(dataFolder() / "font.fnt", folder / "font.fnt");
@@ -126,7 +126,7 @@ TEST_F(FontGL, BuildsFromOurDataAndDeletesItsListsAndImageOnDestruction)
   ASSERT_EQ(widths.size(), 256u);
 
   std::optional<TTexFont> font(std::in_place, "font.tga");
-  const GLuint image = font->Texture.Get();
+  const GLuint image = font->Texture;
   EXPECT_NE(image, 0u);
   EXPECT_TRUE(glIsTexture(image));
   const int widthOf[7] = {'O', 'A', 'U', 'o', 'a', 'u', 0xDF};
@@ -142,8 +142,9 @@ TEST_F(FontGL, BuildsFromOurDataAndDeletesItsListsAndImageOnDestruction)
   font.reset();
   for (GLuint code = 0; code < 256; ++code)
     EXPECT_FALSE(glIsList(base + code)) << "list of code " << code;
-  // The font owns its image and deletes it with its lists.
-  EXPECT_FALSE(glIsTexture(image));
+  // The font leaves its image to whoever made the font.
+  EXPECT_TRUE(glIsTexture(image));
+  glDeleteTextures(1, &image);
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
