@@ -97,15 +97,17 @@ TEST(CommandLine, AnUnknownOptionOrABadValueEndsWithTheUsageHint)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.join(' ').toStdString());
-    const Ran ran = runProgram(c.arguments, true);
-    EXPECT_TRUE(ran.normalExit);
-    EXPECT_EQ(ran.status, 2) << ran.err.toStdString();
-    const QStringList lines = ran.err.split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 2) << ran.err.toStdString();
-    EXPECT_TRUE(lines[0].startsWith("nubivent: ")) << lines[0].toStdString();
-    EXPECT_TRUE(lines[0].contains(QLatin1String(c.named))) << lines[0].toStdString();
-    EXPECT_EQ(lines[1], QStringLiteral("Try 'nubivent --help' for the options."));
-    EXPECT_TRUE(ran.out.isEmpty());
+    [&] {
+      const Ran ran = runProgram(c.arguments, true);
+      EXPECT_TRUE(ran.normalExit);
+      EXPECT_EQ(ran.status, 2) << ran.err.toStdString();
+      const QStringList lines = ran.err.split('\n', Qt::SkipEmptyParts);
+      ASSERT_EQ(lines.size(), 2) << ran.err.toStdString();
+      EXPECT_TRUE(lines[0].startsWith("nubivent: ")) << lines[0].toStdString();
+      EXPECT_TRUE(lines[0].contains(QLatin1String(c.named))) << lines[0].toStdString();
+      EXPECT_EQ(lines[1], QStringLiteral("Try 'nubivent --help' for the options."));
+      EXPECT_TRUE(ran.out.isEmpty());
+    }();
   }
 }
 

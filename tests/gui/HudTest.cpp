@@ -107,15 +107,17 @@ TEST_F(HudTest, OverlayIsTheSameForEveryModel)
   ASSERT_TRUE(sky.any);
   for (const std::uint16_t model : {std::uint16_t{1}, std::uint16_t{2}}) {
     SCOPED_TRACE(model);
-    glForm.Scene.ModelIndex = model;
-    DrawFrame();
-    const InkBox ink = findInk(Shown());
-    ASSERT_TRUE(ink.any);
-    // Line 3 is the widest, so the frame rate's digits do not move the box.
-    EXPECT_EQ(ink.left, sky.left);
-    EXPECT_EQ(ink.top, sky.top);
-    EXPECT_EQ(ink.right, sky.right);
-    EXPECT_EQ(ink.bottom, sky.bottom);
+    [&] {
+      glForm.Scene.ModelIndex = model;
+      DrawFrame();
+      const InkBox ink = findInk(Shown());
+      ASSERT_TRUE(ink.any);
+      // Line 3 is the widest, so the frame rate's digits do not move the box.
+      EXPECT_EQ(ink.left, sky.left);
+      EXPECT_EQ(ink.top, sky.top);
+      EXPECT_EQ(ink.right, sky.right);
+      EXPECT_EQ(ink.bottom, sky.bottom);
+    }();
   }
 }
 

@@ -56,11 +56,13 @@ TEST_F(InputTest, PlusCyclesThroughTheThreeModelsFromEitherKeyboard)
   TGLForm& glForm = MakeForm();
   for (const Case& row : cases) {
     SCOPED_TRACE(row.name);
-    ASSERT_EQ(glForm.Scene.ModelIndex, 0);
-    for (const int expected : {1, 2, 0}) {
-      QTest::keyClick(&glForm, row.key, row.modifiers);
-      EXPECT_EQ(glForm.Scene.ModelIndex, expected);
-    }
+    [&] {
+      ASSERT_EQ(glForm.Scene.ModelIndex, 0);
+      for (const int expected : {1, 2, 0}) {
+        QTest::keyClick(&glForm, row.key, row.modifiers);
+        EXPECT_EQ(glForm.Scene.ModelIndex, expected);
+      }
+    }();
   }
 }
 

@@ -40,23 +40,25 @@ TEST_F(PanelsTest, ClickOpensThePickerOnThePanelAndTakesTheChoice)
   const PanelColor chosen{0x00306090}; // red 0x90, green 0x60, blue 0x30
   for (const PanelCase& row : kPanels) {
     SCOPED_TRACE(row.name);
-    ColorPanel* panel = glForm.*row.panel;
-    picks.clear();
-    pickAnswer = chosen;
-    const QPoint centre = LogicalCentre(glForm.Layout().*row.rect);
-    QTest::mouseClick(&glForm, Qt::LeftButton, {}, centre);
-    ASSERT_EQ(picks.size(), 1u);
-    EXPECT_EQ(picks[0].initial, row.start);
-    EXPECT_NE(picks[0].title.find(row.caption), std::string::npos) << picks[0].title;
-    EXPECT_EQ(panel->Color(), chosen);
-    DrawFrame();
-    EXPECT_TRUE(ColourAt(Shown(), row.probeX, row.probeY, 0x90, 0x60, 0x30));
+    [&] {
+      ColorPanel* panel = glForm.*row.panel;
+      picks.clear();
+      pickAnswer = chosen;
+      const QPoint centre = LogicalCentre(glForm.Layout().*row.rect);
+      QTest::mouseClick(&glForm, Qt::LeftButton, {}, centre);
+      ASSERT_EQ(picks.size(), 1u);
+      EXPECT_EQ(picks[0].initial, row.start);
+      EXPECT_NE(picks[0].title.find(row.caption), std::string::npos) << picks[0].title;
+      EXPECT_EQ(panel->Color(), chosen);
+      DrawFrame();
+      EXPECT_TRUE(ColourAt(Shown(), row.probeX, row.probeY, 0x90, 0x60, 0x30));
 
-    // The next click starts from the colour the panel has now.
-    pickAnswer = std::nullopt;
-    QTest::mouseClick(&glForm, Qt::LeftButton, {}, centre);
-    ASSERT_EQ(picks.size(), 2u);
-    EXPECT_EQ(picks[1].initial, chosen);
+      // The next click starts from the colour the panel has now.
+      pickAnswer = std::nullopt;
+      QTest::mouseClick(&glForm, Qt::LeftButton, {}, centre);
+      ASSERT_EQ(picks.size(), 2u);
+      EXPECT_EQ(picks[1].initial, chosen);
+    }();
   }
 }
 

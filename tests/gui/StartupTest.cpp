@@ -165,31 +165,33 @@ TEST(Executable, WithoutAWindowSystemSaysSoAndEnds)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const auto& [name, value] : {std::pair{"WAYLAND_DISPLAY", c.waylandDisplay},
-                                      {"DISPLAY", c.display}, {"QT_QPA_PLATFORM", c.platform}}) {
-      if (value != nullptr)
-        environment.insert(name, value);
-      else
-        environment.remove(name);
-    }
-    if (!PreloadWith("").empty())
-      environment.insert("LD_PRELOAD", QString::fromStdString(PreloadWith("")));
-    QProcess program;
-    program.setProcessEnvironment(environment);
-    program.start(QString::fromStdString(ProgramUnderTest()), QStringList{});
-    ASSERT_TRUE(program.waitForFinished(20000));
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "ended by a signal";
-    EXPECT_EQ(program.exitCode(), 1);
-    const QString output = QString::fromLocal8Bit(program.readAllStandardError());
-    const QStringList lines = output.split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 1) << output.toStdString();
-    EXPECT_TRUE(lines[0].startsWith("nubivent: needs a graphical session")) << output.toStdString();
-    for (const char* name : {"WAYLAND_DISPLAY", "DISPLAY", "QT_QPA_PLATFORM"})
-      EXPECT_TRUE(lines[0].contains(QLatin1String(name))) << output.toStdString();
-    if (c.display != nullptr) {
-      EXPECT_TRUE(lines[0].contains(QStringLiteral("DISPLAY=") + c.display)) << output.toStdString();
-    }
+    [&] {
+      QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+      for (const auto& [name, value] : {std::pair{"WAYLAND_DISPLAY", c.waylandDisplay},
+                                        {"DISPLAY", c.display}, {"QT_QPA_PLATFORM", c.platform}}) {
+        if (value != nullptr)
+          environment.insert(name, value);
+        else
+          environment.remove(name);
+      }
+      if (!PreloadWith("").empty())
+        environment.insert("LD_PRELOAD", QString::fromStdString(PreloadWith("")));
+      QProcess program;
+      program.setProcessEnvironment(environment);
+      program.start(QString::fromStdString(ProgramUnderTest()), QStringList{});
+      ASSERT_TRUE(program.waitForFinished(20000));
+      EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "ended by a signal";
+      EXPECT_EQ(program.exitCode(), 1);
+      const QString output = QString::fromLocal8Bit(program.readAllStandardError());
+      const QStringList lines = output.split('\n', Qt::SkipEmptyParts);
+      ASSERT_EQ(lines.size(), 1) << output.toStdString();
+      EXPECT_TRUE(lines[0].startsWith("nubivent: needs a graphical session")) << output.toStdString();
+      for (const char* name : {"WAYLAND_DISPLAY", "DISPLAY", "QT_QPA_PLATFORM"})
+        EXPECT_TRUE(lines[0].contains(QLatin1String(name))) << output.toStdString();
+      if (c.display != nullptr) {
+        EXPECT_TRUE(lines[0].contains(QStringLiteral("DISPLAY=") + c.display)) << output.toStdString();
+      }
+    }();
   }
 }
 
@@ -200,57 +202,59 @@ TEST(Executable, EndsSoonWhenItsDisplayGoesAway)
 {
   for (const bool wayland : {false, true}) {
     SCOPED_TRACE(wayland ? "Wayland compositor" : "X server");
-    QTemporaryDir runtime;
-    ASSERT_TRUE(runtime.isValid());
-    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_RUNTIME_DIR", runtime.path());
-    environment.remove("DISPLAY");
-    environment.remove("WAYLAND_DISPLAY");
-    environment.remove("QT_QPA_PLATFORM");
-    QProcess server;
-    if (wayland) {
-      server.setProcessEnvironment(environment);
-      server.start("weston", {"--backend=headless-backend.so", "--use-pixman", "--idle-time=0",
-                              "--socket=gone"});
+    [&] {
+      QTemporaryDir runtime;
+      ASSERT_TRUE(runtime.isValid());
+      QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+      QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+      environment.insert("XDG_RUNTIME_DIR", runtime.path());
+      environment.remove("DISPLAY");
+      environment.remove("WAYLAND_DISPLAY");
+      environment.remove("QT_QPA_PLATFORM");
+      QProcess server;
+      if (wayland) {
+        server.setProcessEnvironment(environment);
+        server.start("weston", {"--backend=headless-backend.so", "--use-pixman", "--idle-time=0",
+                                "--socket=gone"});
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFile::exists(runtime.path() + "/gone") && waited.elapsed() < 10000)
+          QTest::qWait(20);
+        environment.insert("WAYLAND_DISPLAY", "gone");
+        environment.insert("QT_QPA_PLATFORM", "wayland");
+      } else {
+        // Xvfb picks a free display and writes its number to standard output.
+        server.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
+        ASSERT_TRUE(server.waitForReadyRead(10000));
+        environment.insert("DISPLAY", ":" + QString::fromLatin1(server.readLine().trimmed()));
+      }
+      ASSERT_TRUE(server.waitForStarted(10000));
+
+      const QString report = runtime.path() + "/frames";
+      environment.insert("LD_PRELOAD", QString::fromStdString(PreloadWith(NUBIVENT_FRAME_PROBE)));
+      environment.insert("NUBIVENT_PROBE_FRAMES", "1");
+      environment.insert("NUBIVENT_PROBE_REPORT", report);
+      QProcess program;
+      program.setProcessEnvironment(environment);
+      program.start(QString::fromStdString(ProgramUnderTest()), QStringList{});
+      ASSERT_TRUE(program.waitForStarted(10000));
       QElapsedTimer waited;
       waited.start();
-      while (!QFile::exists(runtime.path() + "/gone") && waited.elapsed() < 10000)
+      while (!QFile::exists(report) && waited.elapsed() < 20000 && program.state() == QProcess::Running)
         QTest::qWait(20);
-      environment.insert("WAYLAND_DISPLAY", "gone");
-      environment.insert("QT_QPA_PLATFORM", "wayland");
-    } else {
-      // Xvfb picks a free display and writes its number to standard output.
-      server.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
-      ASSERT_TRUE(server.waitForReadyRead(10000));
-      environment.insert("DISPLAY", ":" + QString::fromLatin1(server.readLine().trimmed()));
-    }
-    ASSERT_TRUE(server.waitForStarted(10000));
+      ASSERT_TRUE(QFile::exists(report)) << "no frame was presented: "
+                                         << program.readAllStandardError().toStdString();
 
-    const QString report = runtime.path() + "/frames";
-    environment.insert("LD_PRELOAD", QString::fromStdString(PreloadWith(NUBIVENT_FRAME_PROBE)));
-    environment.insert("NUBIVENT_PROBE_FRAMES", "1");
-    environment.insert("NUBIVENT_PROBE_REPORT", report);
-    QProcess program;
-    program.setProcessEnvironment(environment);
-    program.start(QString::fromStdString(ProgramUnderTest()), QStringList{});
-    ASSERT_TRUE(program.waitForStarted(10000));
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFile::exists(report) && waited.elapsed() < 20000 && program.state() == QProcess::Running)
-      QTest::qWait(20);
-    ASSERT_TRUE(QFile::exists(report)) << "no frame was presented: "
-                                       << program.readAllStandardError().toStdString();
-
-    server.kill();
-    server.waitForFinished(5000);
-    ASSERT_TRUE(program.waitForFinished(5000)) << "the program outlived its display";
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "ended by a signal";
-    EXPECT_NE(program.exitCode(), 0);
-    const QString output = QString::fromLocal8Bit(program.readAllStandardError()).trimmed();
-    EXPECT_EQ(output.count('\n'), 0) << output.toStdString();
-    if (!wayland) {
-      EXPECT_TRUE(output.startsWith("nubivent: lost the connection to the X display")) << output.toStdString();
-    }
+      server.kill();
+      server.waitForFinished(5000);
+      ASSERT_TRUE(program.waitForFinished(5000)) << "the program outlived its display";
+      EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "ended by a signal";
+      EXPECT_NE(program.exitCode(), 0);
+      const QString output = QString::fromLocal8Bit(program.readAllStandardError()).trimmed();
+      EXPECT_EQ(output.count('\n'), 0) << output.toStdString();
+      if (!wayland) {
+        EXPECT_TRUE(output.startsWith("nubivent: lost the connection to the X display")) << output.toStdString();
+      }
+    }();
   }
 }

@@ -162,14 +162,16 @@ TEST_F(CloudPassGL, SkyMeshReplayedFromADisplayListDrawsTheSameImage)
   };
   for (const float viewAngle : {45.0f, 10.0f, 90.0f}) {
     SCOPED_TRACE(testing::Message() << "view angle " << viewAngle);
-    const std::vector<std::uint8_t> immediate = skyFrame(viewAngle, [&] { sky.Draw(); });
-    const std::vector<std::uint8_t> replayed = skyFrame(viewAngle, [&] { glCallList(list.id); });
-    EXPECT_GT(coverage(immediate), 0) << "the mesh is in view and clouded";
-    ASSERT_EQ(immediate.size(), replayed.size());
-    std::size_t differing = 0;
-    for (std::size_t at = 0; at < immediate.size(); ++at)
-      differing += immediate[at] != replayed[at];
-    EXPECT_EQ(differing, 0u) << "bytes that differ";
+    [&] {
+      const std::vector<std::uint8_t> immediate = skyFrame(viewAngle, [&] { sky.Draw(); });
+      const std::vector<std::uint8_t> replayed = skyFrame(viewAngle, [&] { glCallList(list.id); });
+      EXPECT_GT(coverage(immediate), 0) << "the mesh is in view and clouded";
+      ASSERT_EQ(immediate.size(), replayed.size());
+      std::size_t differing = 0;
+      for (std::size_t at = 0; at < immediate.size(); ++at)
+        differing += immediate[at] != replayed[at];
+      EXPECT_EQ(differing, 0u) << "bytes that differ";
+    }();
   }
 }
 

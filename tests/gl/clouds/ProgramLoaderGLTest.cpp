@@ -70,17 +70,19 @@ TEST_F(ProgramLoaderGL, OurProgramsCompileAndRunNatively)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    GLProgram program;
-    ASSERT_NO_THROW(program = LoadProgram(c.target, (ShaderFolder() / c.file).string()));
-    EXPECT_NE(program.Get(), 0u);
-    GLint bound = 0, native = 0;
-    glGetProgramivARB(c.target, GL_PROGRAM_BINDING_ARB, &bound);
-    glGetProgramivARB(c.target, GL_PROGRAM_UNDER_NATIVE_LIMITS_ARB, &native);
-    EXPECT_EQ(std::uint32_t(bound), program.Get()) << "left bound to its target";
-    EXPECT_EQ(native, 1);
-    const GLuint name = program.Get();
-    program.Reset();
-    EXPECT_FALSE(glIsProgramARB(name)) << "its owner deletes it";
+    [&] {
+      GLProgram program;
+      ASSERT_NO_THROW(program = LoadProgram(c.target, (ShaderFolder() / c.file).string()));
+      EXPECT_NE(program.Get(), 0u);
+      GLint bound = 0, native = 0;
+      glGetProgramivARB(c.target, GL_PROGRAM_BINDING_ARB, &bound);
+      glGetProgramivARB(c.target, GL_PROGRAM_UNDER_NATIVE_LIMITS_ARB, &native);
+      EXPECT_EQ(std::uint32_t(bound), program.Get()) << "left bound to its target";
+      EXPECT_EQ(native, 1);
+      const GLuint name = program.Get();
+      program.Reset();
+      EXPECT_FALSE(glIsProgramARB(name)) << "its owner deletes it";
+    }();
   }
 }
 
@@ -100,16 +102,18 @@ TEST_F(ProgramLoaderGL, DriverErrorsNameTheFileAndLeaveNoProgram)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string fileName = folder.Write("broken.txt", c.text);
-    const GLuint before = nextProgramName();
-    const std::string message = failure(c.target, fileName);
-    const std::string prefix = fileName + "->";
-    ASSERT_GT(message.size(), prefix.size()) << message;
-    EXPECT_EQ(message.substr(0, prefix.size()), prefix);
-    const std::string driverText =
-        reinterpret_cast<const char*>(glGetString(GL_PROGRAM_ERROR_STRING_ARB));
-    EXPECT_EQ(message.substr(prefix.size()), driverText);
-    EXPECT_FALSE(glIsProgramARB(before + 1)) << "the rejected program is deleted";
+    [&] {
+      const std::string fileName = folder.Write("broken.txt", c.text);
+      const GLuint before = nextProgramName();
+      const std::string message = failure(c.target, fileName);
+      const std::string prefix = fileName + "->";
+      ASSERT_GT(message.size(), prefix.size()) << message;
+      EXPECT_EQ(message.substr(0, prefix.size()), prefix);
+      const std::string driverText =
+          reinterpret_cast<const char*>(glGetString(GL_PROGRAM_ERROR_STRING_ARB));
+      EXPECT_EQ(message.substr(prefix.size()), driverText);
+      EXPECT_FALSE(glIsProgramARB(before + 1)) << "the rejected program is deleted";
+    }();
   }
 }
 

@@ -223,17 +223,19 @@ TEST_F(GeometryDraw, QuadHandsEachFieldToItsArray)
   const ArbProgram fragmentProgram(GL_FRAGMENT_PROGRAM_ARB, kFragmentProgram);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const ArbProgram vertexProgram(GL_VERTEX_PROGRAM_ARB, VertexProgramPassing(c.input));
-    ASSERT_EQ(vertexProgram.error, "");
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    Look(View::FromAbove);
-    quad.Draw();
-    // The picture's y runs along -z.
-    const auto at = [&](int px, int py) {
-      return Probe{px, py, c.colour(WorldAt(px), -WorldAt(py))};
-    };
-    ExpectPixels({at(32, 32), at(20, 44), at(44, 20), at(14, 14), at(49, 49),
-                  {8, 32, kClear}, {32, 56, kClear}, {53, 53, kClear}});
+    [&] {
+      const ArbProgram vertexProgram(GL_VERTEX_PROGRAM_ARB, VertexProgramPassing(c.input));
+      ASSERT_EQ(vertexProgram.error, "");
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      Look(View::FromAbove);
+      quad.Draw();
+      // The picture's y runs along -z.
+      const auto at = [&](int px, int py) {
+        return Probe{px, py, c.colour(WorldAt(px), -WorldAt(py))};
+      };
+      ExpectPixels({at(32, 32), at(20, 44), at(44, 20), at(14, 14), at(49, 49),
+                    {8, 32, kClear}, {32, 56, kClear}, {53, 53, kClear}});
+    }();
   }
 }
 

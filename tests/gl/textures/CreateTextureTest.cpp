@@ -53,29 +53,31 @@ TEST_F(CreateTextureTest, BuildsA2DTextureWithMipmapsAndTheCallersFilters)
   const std::vector<std::uint8_t> data(16 * 8 * 4, 0x5A);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.compress && StateValue(GL_NUM_COMPRESSED_TEXTURE_FORMATS) == 0)
-      continue; // the driver may then keep any request uncompressed
-    glEnable(GL_TEXTURE_1D);
-    const GLuint name = Create(16, 8, c.format, data, c.magFilter, c.minFilter, c.compress);
-    ASSERT_NE(name, 0u);
-    EXPECT_EQ(StateValue(GL_TEXTURE_BINDING_2D), GLint(name));
-    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
-    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_1D));
-    if (c.compress) {
-      EXPECT_EQ(LevelValue(GL_TEXTURE_2D, 0, GL_TEXTURE_COMPRESSED), GL_TRUE);
-    } else {
-      EXPECT_EQ(LevelValue(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT), c.internalFormat);
-    }
-    EXPECT_EQ(LevelValue(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH), 16);
-    EXPECT_EQ(LevelValue(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT), 8);
-    // 16 x 8 halves down to 1 x 1 at level 4.
-    EXPECT_EQ(LevelValue(GL_TEXTURE_2D, 4, GL_TEXTURE_WIDTH), 1);
-    EXPECT_EQ(LevelValue(GL_TEXTURE_2D, 4, GL_TEXTURE_HEIGHT), 1);
-    EXPECT_EQ(ParameterValue(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER), GLint(c.magFilter));
-    EXPECT_EQ(ParameterValue(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER), GLint(c.minFilter));
-    // Wrap modes keep their defaults.
-    EXPECT_EQ(ParameterValue(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S), GL_REPEAT);
-    EXPECT_EQ(ParameterValue(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T), GL_REPEAT);
+    [&] {
+      if (c.compress && StateValue(GL_NUM_COMPRESSED_TEXTURE_FORMATS) == 0)
+        return; // the driver may then keep any request uncompressed
+      glEnable(GL_TEXTURE_1D);
+      const GLuint name = Create(16, 8, c.format, data, c.magFilter, c.minFilter, c.compress);
+      ASSERT_NE(name, 0u);
+      EXPECT_EQ(StateValue(GL_TEXTURE_BINDING_2D), GLint(name));
+      EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+      EXPECT_FALSE(glIsEnabled(GL_TEXTURE_1D));
+      if (c.compress) {
+        EXPECT_EQ(LevelValue(GL_TEXTURE_2D, 0, GL_TEXTURE_COMPRESSED), GL_TRUE);
+      } else {
+        EXPECT_EQ(LevelValue(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT), c.internalFormat);
+      }
+      EXPECT_EQ(LevelValue(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH), 16);
+      EXPECT_EQ(LevelValue(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT), 8);
+      // 16 x 8 halves down to 1 x 1 at level 4.
+      EXPECT_EQ(LevelValue(GL_TEXTURE_2D, 4, GL_TEXTURE_WIDTH), 1);
+      EXPECT_EQ(LevelValue(GL_TEXTURE_2D, 4, GL_TEXTURE_HEIGHT), 1);
+      EXPECT_EQ(ParameterValue(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER), GLint(c.magFilter));
+      EXPECT_EQ(ParameterValue(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER), GLint(c.minFilter));
+      // Wrap modes keep their defaults.
+      EXPECT_EQ(ParameterValue(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S), GL_REPEAT);
+      EXPECT_EQ(ParameterValue(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T), GL_REPEAT);
+    }();
   }
 }
 

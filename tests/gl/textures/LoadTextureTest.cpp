@@ -125,12 +125,14 @@ TEST_F(LoadTextureTest, TgaAndBmpKeepTheStoredRowOrder)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    texture = kUntouched;
-    ASSERT_TRUE(Load(folder.Write(c.name, c.file)));
-    EXPECT_EQ(LevelValue(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT),
-              c.alpha ? GL_RGBA8 : GL_RGB8);
-    EXPECT_EQ(Image(GL_TEXTURE_2D, c.alpha ? GL_RGBA : GL_RGB), Buffer(c.width, c.pixels, c.alpha));
-    glDeleteTextures(1, &texture);
+    [&] {
+      texture = kUntouched;
+      ASSERT_TRUE(Load(folder.Write(c.name, c.file)));
+      EXPECT_EQ(LevelValue(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT),
+                c.alpha ? GL_RGBA8 : GL_RGB8);
+      EXPECT_EQ(Image(GL_TEXTURE_2D, c.alpha ? GL_RGBA : GL_RGB), Buffer(c.width, c.pixels, c.alpha));
+      glDeleteTextures(1, &texture);
+    }();
   }
   texture = kUntouched;
 }
@@ -161,15 +163,17 @@ TEST_F(LoadTextureTest, OnePixelHighImagesBecome1DTextures)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    texture = kUntouched;
-    ASSERT_TRUE(Load(folder.Write(c.name, c.file)));
-    EXPECT_EQ(StateValue(GL_TEXTURE_BINDING_1D), GLint(texture));
-    EXPECT_EQ(LevelValue(GL_TEXTURE_1D, 0, GL_TEXTURE_INTERNAL_FORMAT), c.internalFormat);
-    EXPECT_EQ(LevelValue(GL_TEXTURE_1D, 0, GL_TEXTURE_WIDTH), 8);
-    EXPECT_EQ(ParameterValue(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER), GL_NEAREST);
-    EXPECT_EQ(ParameterValue(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER), GL_NEAREST);
-    EXPECT_EQ(ParameterValue(GL_TEXTURE_1D, GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE);
-    glDeleteTextures(1, &texture);
+    [&] {
+      texture = kUntouched;
+      ASSERT_TRUE(Load(folder.Write(c.name, c.file)));
+      EXPECT_EQ(StateValue(GL_TEXTURE_BINDING_1D), GLint(texture));
+      EXPECT_EQ(LevelValue(GL_TEXTURE_1D, 0, GL_TEXTURE_INTERNAL_FORMAT), c.internalFormat);
+      EXPECT_EQ(LevelValue(GL_TEXTURE_1D, 0, GL_TEXTURE_WIDTH), 8);
+      EXPECT_EQ(ParameterValue(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER), GL_NEAREST);
+      EXPECT_EQ(ParameterValue(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER), GL_NEAREST);
+      EXPECT_EQ(ParameterValue(GL_TEXTURE_1D, GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE);
+      glDeleteTextures(1, &texture);
+    }();
   }
   texture = kUntouched;
 }
@@ -226,20 +230,22 @@ TEST_F(LoadTextureTest, ReadsEachKindFromTheProgramsResources)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fileName);
-    texture = kUntouched;
-    ASSERT_TRUE(Load(c.fileName, true));
-    EXPECT_EQ(LevelValue(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT), c.internalFormat);
-    EXPECT_EQ(LevelValue(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH), c.width);
-    EXPECT_EQ(LevelValue(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT), c.height);
-    const GLenum format = c.internalFormat == GL_RGBA8 ? GL_RGBA : GL_RGB;
-    if (c.exact.empty()) {
-      const std::vector<std::uint8_t> image = Image(GL_TEXTURE_2D, format);
-      EXPECT_TRUE(jpegRowsAre(image, 8, 0, 4, kResourceBottom));
-      EXPECT_TRUE(jpegRowsAre(image, 8, 4, 8, kResourceTop));
-    } else {
-      EXPECT_EQ(Image(GL_TEXTURE_2D, format), c.exact);
-    }
-    glDeleteTextures(1, &texture);
+    [&] {
+      texture = kUntouched;
+      ASSERT_TRUE(Load(c.fileName, true));
+      EXPECT_EQ(LevelValue(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT), c.internalFormat);
+      EXPECT_EQ(LevelValue(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH), c.width);
+      EXPECT_EQ(LevelValue(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT), c.height);
+      const GLenum format = c.internalFormat == GL_RGBA8 ? GL_RGBA : GL_RGB;
+      if (c.exact.empty()) {
+        const std::vector<std::uint8_t> image = Image(GL_TEXTURE_2D, format);
+        EXPECT_TRUE(jpegRowsAre(image, 8, 0, 4, kResourceBottom));
+        EXPECT_TRUE(jpegRowsAre(image, 8, 4, 8, kResourceTop));
+      } else {
+        EXPECT_EQ(Image(GL_TEXTURE_2D, format), c.exact);
+      }
+      glDeleteTextures(1, &texture);
+    }();
   }
   texture = kUntouched;
 }
@@ -285,20 +291,22 @@ TEST_F(LoadTextureTest, JpegLongerThanTheContextTakesIsRefused)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string fileName = folder.Write("side.jpg", WithFrameSize(jpeg, c.width, c.height));
-    MessageRecorder messages;
-    texture = kUntouched;
-    LoadTexture(fileName, texture, false, GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR, false);
-    if (c.loads) {
-      EXPECT_TRUE(messages.shown.empty());
-      ASSERT_NE(texture, kUntouched);
-      EXPECT_EQ(LevelValue(GL_TEXTURE_1D, 0, GL_TEXTURE_WIDTH), c.width);
-      glDeleteTextures(1, &texture);
-      continue;
-    }
-    EXPECT_EQ(texture, kUntouched);
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, "Couldn't load JPG - \"" + fileName + "\"");
+    [&] {
+      const std::string fileName = folder.Write("side.jpg", WithFrameSize(jpeg, c.width, c.height));
+      MessageRecorder messages;
+      texture = kUntouched;
+      LoadTexture(fileName, texture, false, GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR, false);
+      if (c.loads) {
+        EXPECT_TRUE(messages.shown.empty());
+        ASSERT_NE(texture, kUntouched);
+        EXPECT_EQ(LevelValue(GL_TEXTURE_1D, 0, GL_TEXTURE_WIDTH), c.width);
+        glDeleteTextures(1, &texture);
+        return;
+      }
+      EXPECT_EQ(texture, kUntouched);
+      ASSERT_EQ(messages.shown.size(), 1u);
+      EXPECT_EQ(messages.shown[0].text, "Couldn't load JPG - \"" + fileName + "\"");
+    }();
   }
   texture = kUntouched;
 }

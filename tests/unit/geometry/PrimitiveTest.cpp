@@ -186,16 +186,18 @@ TEST(Primitive, FrameIsRightHandedAndUnit)
 {
   for (const std::uint8_t kind : {TglPrimitive::kTorus, TglPrimitive::kQuad}) {
     SCOPED_TRACE(int(kind));
-    const TglPrimitive model(kind);
-    ASSERT_FALSE(model.Vertices.empty());
-    for (std::size_t v = 0; v < model.Vertices.size(); ++v) {
-      SCOPED_TRACE(v);
-      const TPrimitiveVertex& vertex = model.Vertices[v];
-      ASSERT_NEAR(Length(vertex.Tangent), 1.0, 1e-6);
-      ASSERT_NEAR(Length(vertex.Binormal), 1.0, 1e-6);
-      ASSERT_NEAR(Dot(vertex.Tangent, vertex.Binormal), 0.0, 1e-6);
-      ExpectNear(CrossVec3f(vertex.Binormal, vertex.Tangent), vertex.Normal, 1e-6);
-    }
+    [&] {
+      const TglPrimitive model(kind);
+      ASSERT_FALSE(model.Vertices.empty());
+      for (std::size_t v = 0; v < model.Vertices.size(); ++v) {
+        SCOPED_TRACE(v);
+        const TPrimitiveVertex& vertex = model.Vertices[v];
+        ASSERT_NEAR(Length(vertex.Tangent), 1.0, 1e-6);
+        ASSERT_NEAR(Length(vertex.Binormal), 1.0, 1e-6);
+        ASSERT_NEAR(Dot(vertex.Tangent, vertex.Binormal), 0.0, 1e-6);
+        ExpectNear(CrossVec3f(vertex.Binormal, vertex.Tangent), vertex.Normal, 1e-6);
+      }
+    }();
   }
 }
 
@@ -219,17 +221,19 @@ TEST(Primitive, OtherKindsAndSegmentCounts)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TglPrimitive model(c.kind);
-    if (c.kind == TglPrimitive::kTorus)
-      model.BuildTorus(c.segments);
-    EXPECT_EQ(model.Kind, c.kind);
-    EXPECT_EQ(model.Positions.size(), c.vertices);
-    EXPECT_EQ(model.Vertices.size(), c.vertices);
-    ASSERT_EQ(model.Indices.size(), c.indices);
-    for (const std::int32_t index : model.Indices) {
-      ASSERT_GE(index, 0);
-      ASSERT_LT(std::size_t(index), c.vertices);
-    }
+    [&] {
+      TglPrimitive model(c.kind);
+      if (c.kind == TglPrimitive::kTorus)
+        model.BuildTorus(c.segments);
+      EXPECT_EQ(model.Kind, c.kind);
+      EXPECT_EQ(model.Positions.size(), c.vertices);
+      EXPECT_EQ(model.Vertices.size(), c.vertices);
+      ASSERT_EQ(model.Indices.size(), c.indices);
+      for (const std::int32_t index : model.Indices) {
+        ASSERT_GE(index, 0);
+        ASSERT_LT(std::size_t(index), c.vertices);
+      }
+    }();
   }
 }
 

@@ -178,19 +178,21 @@ TEST(SkyBox, EachFaceAddsItsNewVerticesInOrderOfFirstUse)
   std::uint32_t known = 0; // vertices used so far
   for (const Face& face : faces) {
     SCOPED_TRACE(face.name);
-    const std::uint32_t knownBefore = known;
-    for (std::size_t i = first; i < first + face.entries; ++i) {
-      // A vertex is either one seen before or exactly the next one.
-      ASSERT_LE(sky.Indices[i], known) << "entry " << i;
-      if (sky.Indices[i] == known)
-        ++known;
-    }
-    EXPECT_EQ(int(known - knownBefore), face.newVertices);
-    const auto [x, y, z] = face.firstLattice;
-    ExpectVertexAt(sky.Vertices[sky.Indices[first]], OnSphere(x, y, z), 1e-5);
-    EXPECT_FLOAT_EQ(sky.TexCoords[first].s, face.firstTexCoord.s);
-    EXPECT_FLOAT_EQ(sky.TexCoords[first].t, face.firstTexCoord.t);
-    first += face.entries;
+    [&] {
+      const std::uint32_t knownBefore = known;
+      for (std::size_t i = first; i < first + face.entries; ++i) {
+        // A vertex is either one seen before or exactly the next one.
+        ASSERT_LE(sky.Indices[i], known) << "entry " << i;
+        if (sky.Indices[i] == known)
+          ++known;
+      }
+      EXPECT_EQ(int(known - knownBefore), face.newVertices);
+      const auto [x, y, z] = face.firstLattice;
+      ExpectVertexAt(sky.Vertices[sky.Indices[first]], OnSphere(x, y, z), 1e-5);
+      EXPECT_FLOAT_EQ(sky.TexCoords[first].s, face.firstTexCoord.s);
+      EXPECT_FLOAT_EQ(sky.TexCoords[first].t, face.firstTexCoord.t);
+      first += face.entries;
+    }();
   }
   EXPECT_EQ(first, std::size_t(sky.IndexCount));
   EXPECT_EQ(int(known), sky.VertexCount);
@@ -304,21 +306,23 @@ TEST(SkyBox, PlaceAfterCubeDomeMovesTheWholeCapacityAndKeepsTheCounts)
   const Case cases[] = {{"origin", {0, 0, 0}}, {"moved", {3, -1.5f, 0.25f}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TSkyBox sky = BuiltSky(10, 4);
-    // Only kinds 1 and 3 record counts; whatever stands there stays.
-    sky.PlacedVertexCount = 7;
-    sky.PlacedTriangleCount = 11;
-    sky.Place(c.position);
-    EXPECT_EQ(sky.PlacedVertexCount, 7);
-    EXPECT_EQ(sky.PlacedTriangleCount, 11);
-    ASSERT_EQ(sky.PlacedVertices.size(), kCubeDomeEntries);
-    for (std::size_t i = 0; i < kCubeDomeEntries; ++i) {
-      const TSkyVertex& placed = sky.PlacedVertices[i];
-      const TSkyVertex& source = sky.Vertices[i];
-      ASSERT_EQ(placed.x, source.x + c.position.x) << i;
-      ASSERT_EQ(placed.y, source.y + c.position.y) << i;
-      ASSERT_EQ(placed.z, source.z + c.position.z) << i;
-    }
+    [&] {
+      TSkyBox sky = BuiltSky(10, 4);
+      // Only kinds 1 and 3 record counts; whatever stands there stays.
+      sky.PlacedVertexCount = 7;
+      sky.PlacedTriangleCount = 11;
+      sky.Place(c.position);
+      EXPECT_EQ(sky.PlacedVertexCount, 7);
+      EXPECT_EQ(sky.PlacedTriangleCount, 11);
+      ASSERT_EQ(sky.PlacedVertices.size(), kCubeDomeEntries);
+      for (std::size_t i = 0; i < kCubeDomeEntries; ++i) {
+        const TSkyVertex& placed = sky.PlacedVertices[i];
+        const TSkyVertex& source = sky.Vertices[i];
+        ASSERT_EQ(placed.x, source.x + c.position.x) << i;
+        ASSERT_EQ(placed.y, source.y + c.position.y) << i;
+        ASSERT_EQ(placed.z, source.z + c.position.z) << i;
+      }
+    }();
   }
 }
 
@@ -356,25 +360,27 @@ TEST(SkyBox, BuildsThatMustStayWithinTheirArrays)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TSkyBox sky;
-    for (const Build& build : c.builds)
-      sky.Build(build.step, build.kind);
-    EXPECT_EQ(sky.Built, c.built);
-    EXPECT_EQ(sky.Capacity, c.capacity);
-    EXPECT_EQ(sky.VertexCount, c.vertexCount);
-    EXPECT_EQ(sky.IndexCount, c.indexCount);
-    ExpectConsistent(sky);
-    if (sky.Kind == 1) {
-      for (int i = 0; i < sky.VertexCount; ++i) {
-        const TSkyVertex& v = sky.Vertices[i];
-        ASSERT_NEAR(Length(v.x, v.y + 2.45, v.z), 4.9, 1e-4) << i;
+    [&] {
+      TSkyBox sky;
+      for (const Build& build : c.builds)
+        sky.Build(build.step, build.kind);
+      EXPECT_EQ(sky.Built, c.built);
+      EXPECT_EQ(sky.Capacity, c.capacity);
+      EXPECT_EQ(sky.VertexCount, c.vertexCount);
+      EXPECT_EQ(sky.IndexCount, c.indexCount);
+      ExpectConsistent(sky);
+      if (sky.Kind == 1) {
+        for (int i = 0; i < sky.VertexCount; ++i) {
+          const TSkyVertex& v = sky.Vertices[i];
+          ASSERT_NEAR(Length(v.x, v.y + 2.45, v.z), 4.9, 1e-4) << i;
+        }
       }
-    }
-    sky.Place(MakeVec3f(1, 1, 1));
-    EXPECT_EQ(sky.PlacedVertices.size(), std::size_t(c.capacity));
-    if (sky.Kind == 1 || sky.Kind == 3) {
-      EXPECT_EQ(sky.PlacedVertexCount, c.capacity);
-    }
+      sky.Place(MakeVec3f(1, 1, 1));
+      EXPECT_EQ(sky.PlacedVertices.size(), std::size_t(c.capacity));
+      if (sky.Kind == 1 || sky.Kind == 3) {
+        EXPECT_EQ(sky.PlacedVertexCount, c.capacity);
+      }
+    }();
   }
 }
 

@@ -87,11 +87,13 @@ TEST(BmpDecoder, TakesPixelsRightAfterThePalette)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const BmpDecoded decoded = DecodeBmp(c.file);
-    ASSERT_EQ(decoded.Refusal, BmpRefusal::None);
-    EXPECT_EQ(decoded.Image.Width, c.width);
-    EXPECT_EQ(decoded.Image.Height, c.height);
-    EXPECT_EQ(decoded.Image.Pixels, Buffer(c.width, c.rows, false));
+    [&] {
+      const BmpDecoded decoded = DecodeBmp(c.file);
+      ASSERT_EQ(decoded.Refusal, BmpRefusal::None);
+      EXPECT_EQ(decoded.Image.Width, c.width);
+      EXPECT_EQ(decoded.Image.Height, c.height);
+      EXPECT_EQ(decoded.Image.Pixels, Buffer(c.width, c.rows, false));
+    }();
   }
 }
 
@@ -121,19 +123,21 @@ TEST(BmpDecoder, SidesAreTheLow16BitsOfTheFields)
   const std::vector<Rgba> fourByTwo = Pattern(4, 2);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    // The rows of a 4 x 2 image and nothing more: whatever the sides come to,
-    // no more than these may be read.
-    const BmpDecoded decoded =
-        DecodeBmp(BmpFile(headerOf(c.width, c.height), {}, BmpRows(4, fourByTwo)));
-    ASSERT_EQ(decoded.Refusal, BmpRefusal::None);
-    EXPECT_EQ(decoded.Image.Width, c.decodedWidth);
-    EXPECT_EQ(decoded.Image.Height, c.decodedHeight);
-    if (c.decodedWidth == 0 || c.decodedHeight == 0) {
-      EXPECT_TRUE(decoded.Image.Pixels.empty());
-      continue;
-    }
-    EXPECT_EQ(decoded.Image.Pixels,
-              Buffer(4, c.turnedOver ? turnedOver(4, fourByTwo) : fourByTwo, false));
+    [&] {
+      // The rows of a 4 x 2 image and nothing more: whatever the sides come to,
+      // no more than these may be read.
+      const BmpDecoded decoded =
+          DecodeBmp(BmpFile(headerOf(c.width, c.height), {}, BmpRows(4, fourByTwo)));
+      ASSERT_EQ(decoded.Refusal, BmpRefusal::None);
+      EXPECT_EQ(decoded.Image.Width, c.decodedWidth);
+      EXPECT_EQ(decoded.Image.Height, c.decodedHeight);
+      if (c.decodedWidth == 0 || c.decodedHeight == 0) {
+        EXPECT_TRUE(decoded.Image.Pixels.empty());
+        return;
+      }
+      EXPECT_EQ(decoded.Image.Pixels,
+                Buffer(4, c.turnedOver ? turnedOver(4, fourByTwo) : fourByTwo, false));
+    }();
   }
 }
 

@@ -171,13 +171,15 @@ TEST_F(FontData, GlyphsStandUprightOnACommonBaseline)
                          {"L", 'L', false}, {"Ü (cell 2)", 2, false}};
   for (const Case& c : shapes) {
     SCOPED_TRACE(c.name);
-    const auto [top, bottom] = inkRows(c.code);
-    ASSERT_LT(top, bottom);
-    if (c.wideTop) {
-      EXPECT_GT(inkInRow(c.code, top), inkInRow(c.code, bottom - 1));
-    } else {
-      EXPECT_LT(inkInRow(c.code, top), inkInRow(c.code, bottom - 1));
-    }
+    [&] {
+      const auto [top, bottom] = inkRows(c.code);
+      ASSERT_LT(top, bottom);
+      if (c.wideTop) {
+        EXPECT_GT(inkInRow(c.code, top), inkInRow(c.code, bottom - 1));
+      } else {
+        EXPECT_LT(inkInRow(c.code, top), inkInRow(c.code, bottom - 1));
+      }
+    }();
   }
 
   const int baseline = inkRows('H').second;

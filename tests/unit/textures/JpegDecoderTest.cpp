@@ -117,20 +117,22 @@ TEST(JpegDecoder, GreyGivesEqualRedGreenAndBlue)
   const Case cases[] = {{"8 x 8", 8, 8}, {"one row high", 5, 1}, {"odd sizes", 13, 7}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Bytes samples;
-    for (int i = 0; i < c.width * c.height; ++i)
-      samples.push_back(std::uint8_t(i * 37 % 256));
-    const JpegDecoded decoded = DecodeJpeg(JpegFile(c.width, c.height, JpegKind::Grey, samples));
-    ASSERT_EQ(decoded.Refusal, JpegRefusal::None);
-    EXPECT_EQ(decoded.Image.Width, c.width);
-    EXPECT_EQ(decoded.Image.Height, c.height);
-    ASSERT_EQ(decoded.Image.Pixels.size(), std::size_t(c.width * c.height) * 4);
-    for (std::size_t i = 0; i < decoded.Image.Pixels.size(); i += 4) {
-      const std::uint8_t* pixel = &decoded.Image.Pixels[i];
-      ASSERT_EQ(pixel[0], pixel[1]) << "pixel " << i / 4;
-      ASSERT_EQ(pixel[0], pixel[2]) << "pixel " << i / 4;
-      ASSERT_EQ(pixel[3], 255) << "pixel " << i / 4;
-    }
+    [&] {
+      Bytes samples;
+      for (int i = 0; i < c.width * c.height; ++i)
+        samples.push_back(std::uint8_t(i * 37 % 256));
+      const JpegDecoded decoded = DecodeJpeg(JpegFile(c.width, c.height, JpegKind::Grey, samples));
+      ASSERT_EQ(decoded.Refusal, JpegRefusal::None);
+      EXPECT_EQ(decoded.Image.Width, c.width);
+      EXPECT_EQ(decoded.Image.Height, c.height);
+      ASSERT_EQ(decoded.Image.Pixels.size(), std::size_t(c.width * c.height) * 4);
+      for (std::size_t i = 0; i < decoded.Image.Pixels.size(); i += 4) {
+        const std::uint8_t* pixel = &decoded.Image.Pixels[i];
+        ASSERT_EQ(pixel[0], pixel[1]) << "pixel " << i / 4;
+        ASSERT_EQ(pixel[0], pixel[2]) << "pixel " << i / 4;
+        ASSERT_EQ(pixel[3], 255) << "pixel " << i / 4;
+      }
+    }();
   }
 }
 

@@ -161,14 +161,16 @@ TEST(LoadFailures, ShowTheirMessageAndLeaveTextureAlone)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    MessageRecorder messages;
-    std::uint32_t texture = kUntouched;
-    EXPECT_FALSE(c.reader(c.fileName, texture, c.fromResource, kMag, kMin, false));
-    EXPECT_EQ(texture, kUntouched);
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, c.text);
-    EXPECT_EQ(messages.shown[0].caption, c.caption);
-    EXPECT_EQ(messages.shown[0].icon, MessageIcon::None);
+    [&] {
+      MessageRecorder messages;
+      std::uint32_t texture = kUntouched;
+      EXPECT_FALSE(c.reader(c.fileName, texture, c.fromResource, kMag, kMin, false));
+      EXPECT_EQ(texture, kUntouched);
+      ASSERT_EQ(messages.shown.size(), 1u);
+      EXPECT_EQ(messages.shown[0].text, c.text);
+      EXPECT_EQ(messages.shown[0].caption, c.caption);
+      EXPECT_EQ(messages.shown[0].icon, MessageIcon::None);
+    }();
   }
 }
 
@@ -194,17 +196,19 @@ TEST(LoadTexture, PicksTheReaderByTheLastFourCharacters)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("\"") + c.name + "\"");
-    MessageRecorder messages;
-    std::uint32_t texture = kUntouched;
-    LoadTexture(c.name, texture, false, kMag, kMin, false);
-    EXPECT_EQ(texture, kUntouched);
-    if (!c.caption) {
-      EXPECT_TRUE(messages.shown.empty());
-      continue;
-    }
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].caption, c.caption);
-    EXPECT_NE(messages.shown[0].text.find(c.name), std::string::npos);
+    [&] {
+      MessageRecorder messages;
+      std::uint32_t texture = kUntouched;
+      LoadTexture(c.name, texture, false, kMag, kMin, false);
+      EXPECT_EQ(texture, kUntouched);
+      if (!c.caption) {
+        EXPECT_TRUE(messages.shown.empty());
+        return;
+      }
+      ASSERT_EQ(messages.shown.size(), 1u);
+      EXPECT_EQ(messages.shown[0].caption, c.caption);
+      EXPECT_NE(messages.shown[0].text.find(c.name), std::string::npos);
+    }();
   }
 }
 

@@ -64,12 +64,14 @@ TEST(TgaDecoder, DecodesStoredRowsIntoPaddedRgbRows)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const TgaDecoded decoded = DecodeTga(c.file);
-    ASSERT_EQ(decoded.Refusal, TgaRefusal::None);
-    EXPECT_EQ(decoded.Image.Width, c.width);
-    EXPECT_EQ(decoded.Image.Height, c.height);
-    EXPECT_EQ(decoded.Image.Format, c.alpha ? kFormatRGBA : kFormatRGB);
-    EXPECT_EQ(decoded.Image.Pixels, Buffer(c.width, c.pixels, c.alpha));
+    [&] {
+      const TgaDecoded decoded = DecodeTga(c.file);
+      ASSERT_EQ(decoded.Refusal, TgaRefusal::None);
+      EXPECT_EQ(decoded.Image.Width, c.width);
+      EXPECT_EQ(decoded.Image.Height, c.height);
+      EXPECT_EQ(decoded.Image.Format, c.alpha ? kFormatRGBA : kFormatRGB);
+      EXPECT_EQ(decoded.Image.Pixels, Buffer(c.width, c.pixels, c.alpha));
+    }();
   }
 }
 
@@ -98,11 +100,13 @@ TEST(TgaDecoder, EmptyImagesDecodeToNoPixels)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const TgaDecoded decoded = DecodeTga(c.file);
-    ASSERT_EQ(decoded.Refusal, TgaRefusal::None);
-    EXPECT_EQ(decoded.Image.Width, c.width);
-    EXPECT_EQ(decoded.Image.Height, c.height);
-    EXPECT_TRUE(decoded.Image.Pixels.empty());
+    [&] {
+      const TgaDecoded decoded = DecodeTga(c.file);
+      ASSERT_EQ(decoded.Refusal, TgaRefusal::None);
+      EXPECT_EQ(decoded.Image.Width, c.width);
+      EXPECT_EQ(decoded.Image.Height, c.height);
+      EXPECT_TRUE(decoded.Image.Pixels.empty());
+    }();
   }
 }
 
@@ -202,15 +206,17 @@ TEST(TgaDecoder, HeaderBoundsThePixelData)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const TgaHeaderRead read = ReadTgaHeader(TgaHeaderBytes(c.header));
-    ASSERT_EQ(read.Refusal, TgaRefusal::None);
-    const TgaLayout& layout = read.Layout;
-    EXPECT_EQ(layout.DataStart, 18u + c.header.idLength);
-    EXPECT_EQ(layout.LeastDataBytes(), c.least);
-    EXPECT_EQ(layout.MostDataBytes(), c.most);
-    EXPECT_EQ(CheckTgaSize(layout, layout.DataStart - 1), TgaRefusal::ShortImageId);
-    EXPECT_EQ(CheckTgaSize(layout, layout.DataStart + c.least - 1), TgaRefusal::ShortPixelData);
-    EXPECT_EQ(CheckTgaSize(layout, layout.DataStart + c.least), TgaRefusal::None);
+    [&] {
+      const TgaHeaderRead read = ReadTgaHeader(TgaHeaderBytes(c.header));
+      ASSERT_EQ(read.Refusal, TgaRefusal::None);
+      const TgaLayout& layout = read.Layout;
+      EXPECT_EQ(layout.DataStart, 18u + c.header.idLength);
+      EXPECT_EQ(layout.LeastDataBytes(), c.least);
+      EXPECT_EQ(layout.MostDataBytes(), c.most);
+      EXPECT_EQ(CheckTgaSize(layout, layout.DataStart - 1), TgaRefusal::ShortImageId);
+      EXPECT_EQ(CheckTgaSize(layout, layout.DataStart + c.least - 1), TgaRefusal::ShortPixelData);
+      EXPECT_EQ(CheckTgaSize(layout, layout.DataStart + c.least), TgaRefusal::None);
+    }();
   }
 }
 
@@ -236,11 +242,13 @@ TEST(TgaDecoder, LeastAndMostPackingsDecodeWithinTheirBounds)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_LE(c.data.size(), layout.MostDataBytes());
-    const TgaDecoded decoded = DecodeTgaPixels(layout, c.data);
-    ASSERT_EQ(decoded.Refusal, TgaRefusal::None);
-    EXPECT_EQ(decoded.Image.Pixels, Buffer(3, c.pixels, false));
-    const Bytes cut(c.data.begin(), c.data.end() - 1);
-    EXPECT_EQ(DecodeTgaPixels(layout, cut).Refusal, TgaRefusal::ShortPixelData);
+    [&] {
+      ASSERT_LE(c.data.size(), layout.MostDataBytes());
+      const TgaDecoded decoded = DecodeTgaPixels(layout, c.data);
+      ASSERT_EQ(decoded.Refusal, TgaRefusal::None);
+      EXPECT_EQ(decoded.Image.Pixels, Buffer(3, c.pixels, false));
+      const Bytes cut(c.data.begin(), c.data.end() - 1);
+      EXPECT_EQ(DecodeTgaPixels(layout, cut).Refusal, TgaRefusal::ShortPixelData);
+    }();
   }
 }
