@@ -1,37 +1,54 @@
 #!/usr/bin/env bash
-# Installs the build to a temporary prefix and starts the installed program
-# through its bin/ symlink from another folder: it must find its data and end
-# with status 0 on Escape. Runs on an X server of its own.
+# Installs the build to a temporary prefix: the tree must hold exactly the
+# program, its data, the bin link, the menu entry, the metainfo and the icon,
+# all of them in the install manifest, and the validators must accept the
+# desktop files. The installed program is started through its bin/ symlink
+# from another folder: it must find its data and end with status 0 on Escape.
+# The uninstall target must then leave nothing behind. The same again under
+# DESTDIR, installed twice over, beside folders that were there before the
+# install and must stay. Runs on a display of its own.
+#
+#   install-test.sh BUILD BINDIR PROGRAMDIR DATADIR   (folders relative to the prefix)
 set -euo pipefail
-build=$1
-prefix=$(mktemp -d)
-elsewhere=$(mktemp -d)
-trap 'rm -rf "$prefix" "$elsewhere"' EXIT
+build=$1 bindir=$2 programdir=$3 datadir=$4
+source "$(dirname "$0")/checks.sh"
 
-cmake --install "$build" --prefix "$prefix" >/dev/null
-for f in bin/nubivent lib/nubivent/nubivent lib/nubivent/font.tga lib/nubivent/font.fnt \
-         lib/nubivent/shader/vp.txt lib/nubivent/shader/fp.txt \
-         share/applications/nubivent.desktop share/icons/hicolor/scalable/apps/nubivent.svg; do
-  [ -e "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
-done
-[ -L "$prefix/bin/nubivent" ] || { echo "bin/nubivent is not a symlink"; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+manifest=$build/install_manifest.txt
 
-cd "$elsewhere"
-"$prefix/bin/nubivent" &
-pid=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^ Nubivent Demo$' | head -n 1)
-# A start-up failure would show a box over the form; Escape would then close
-# only the box and the program would not end.
-sleep 1
-xdotool windowfocus --sync "$window" key Escape 2>/dev/null || true
-for _ in $(seq 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
+prefix=$work/prefix
+mkdir -p "$prefix" "$work/elsewhere"
+cmake --install "$build" --prefix "$prefix" >"$work/install.log"
+check_tree "$prefix"
+check_manifest "$manifest" "$prefix"
+
+run_to_escape "$work/elsewhere" "$prefix/$bindir/nubivent"
+
+cmake --build "$build" --target uninstall >"$work/uninstall.log" ||
+  { cat "$work/uninstall.log" >&2; fail "the uninstall target failed"; }
+left=$(cd "$prefix" && find . -mindepth 1)
+[ -z "$left" ] || fail "the uninstall left in the prefix:" $'\n' "$left"
+
+# A staged install into /usr. An empty bin folder and another program's menu
+# entry were there before; the uninstall must keep both and remove the rest.
+root=$work/root
+mkdir -p "$root/usr/$bindir" "$root/usr/$datadir/applications"
+touch "$root/usr/$datadir/applications/other.desktop"
+before=$(cd "$root" && find . -mindepth 1 | sort)
+for _ in 1 2; do
+  DESTDIR=$root cmake --install "$build" --prefix /usr >"$work/install.log"
 done
-if kill -0 "$pid" 2>/dev/null; then
-  echo "the installed program did not end on Escape"
-  kill "$pid"
-  exit 1
-fi
-wait "$pid"
-echo "installed program ran from another folder and ended with status 0"
+diff <(expected_paths) \
+     <(list_files "$root/usr" | grep -vx "$datadir/applications/other.desktop") >&2 ||
+  fail "the staged install does not hold what it should (< missing, > not expected)"
+check_manifest "$manifest" /usr
+report=$(appstreamcli validate-tree --no-net "$root" 2>&1) ||
+  fail "appstreamcli rejects the staged tree:" $'\n' "$report"
+
+DESTDIR=$root cmake --build "$build" --target uninstall >"$work/uninstall.log" ||
+  { cat "$work/uninstall.log" >&2; fail "the staged uninstall failed"; }
+diff <(echo "$before") <(cd "$root" && find . -mindepth 1 | sort) >&2 ||
+  fail "the staged uninstall did not leave the tree as it was before the install (< gone, > left)"
+
+echo "installed, ran from another folder with status 0, validated and uninstalled, also under DESTDIR"

@@ -1,0 +1,71 @@
+# Installed like a desktop program. The executable and its data stay together
+# in one folder, since the program finds its data beside its real executable
+# (through /proc/self/exe, so a symlink to it still works); bin/ holds a
+# relative symlink to it, and the menu entry, the software-centre description
+# and the icon go where desktops look for them.
+include(GNUInstallDirs)
+
+set(NUBIVENT_INSTALL_PROGRAMDIR "${CMAKE_INSTALL_LIBDIR}/nubivent" CACHE STRING
+    "Folder of the installed program and its data, relative to the prefix")
+# The reverse-DNS name that the menu entry, the metainfo and the running
+# program's desktop file name all share.
+set(NUBIVENT_APP_ID org.nubivent.Nubivent)
+
+block()
+  set(programDir ${NUBIVENT_INSTALL_PROGRAMDIR})
+  set(applicationsDir ${CMAKE_INSTALL_DATADIR}/applications)
+  set(metainfoDir ${CMAKE_INSTALL_DATADIR}/metainfo)
+  set(iconDir ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+  # The link is made in the build tree and installed as a file, so the install
+  # records it in its manifest like everything else. Its target is relative,
+  # which keeps it right under any prefix and DESTDIR.
+  if(IS_ABSOLUTE "${programDir}" OR IS_ABSOLUTE "${CMAKE_INSTALL_BINDIR}")
+    cmake_path(ABSOLUTE_PATH programDir BASE_DIRECTORY "${CMAKE_INSTALL_PREFIX}"
+               OUTPUT_VARIABLE programFull)
+    set(binFull ${CMAKE_INSTALL_FULL_BINDIR})
+  else()
+    set(programFull /prefix/${programDir})
+    set(binFull /prefix/${CMAKE_INSTALL_BINDIR})
+  endif()
+  file(RELATIVE_PATH linkTarget ${binFull} ${programFull}/nubivent)
+  set(link ${CMAKE_BINARY_DIR}/install-link/nubivent)
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/install-link)
+  file(CREATE_LINK ${linkTarget} ${link} SYMBOLIC)
+
+  # Every folder a file goes to, the data's own subfolders included; the
+  # uninstall removes those of them that the install had to make.
+  file(GLOB_RECURSE dataEntries LIST_DIRECTORIES true RELATIVE ${CMAKE_SOURCE_DIR}/data
+       ${CMAKE_SOURCE_DIR}/data/*)
+  set(folders ${programDir} ${CMAKE_INSTALL_BINDIR} ${applicationsDir} ${metainfoDir} ${iconDir})
+  foreach(entry IN LISTS dataEntries)
+    if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/data/${entry})
+      list(APPEND folders ${programDir}/${entry})
+    endif()
+  endforeach()
+  install(CODE "
+    set(NUBIVENT_INSTALL_FOLDERS \"${folders}\")
+    set(NUBIVENT_FOLDER_RECORD \"${CMAKE_BINARY_DIR}/install_folders.txt\")
+    include(\"${CMAKE_CURRENT_LIST_DIR}/RecordInstallFolders.cmake\")
+  " COMPONENT Runtime)
+
+  install(TARGETS nubivent RUNTIME DESTINATION ${programDir} COMPONENT Runtime)
+  install(DIRECTORY data/ DESTINATION ${programDir} COMPONENT Runtime)
+  install(FILES ${link} DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
+  install(FILES packaging/${NUBIVENT_APP_ID}.desktop DESTINATION ${applicationsDir}
+          COMPONENT Runtime)
+  install(FILES packaging/${NUBIVENT_APP_ID}.metainfo.xml DESTINATION ${metainfoDir}
+          COMPONENT Runtime)
+  install(FILES packaging/nubivent.svg DESTINATION ${iconDir} COMPONENT Runtime)
+endblock()
+
+# Removes every path of the last install's manifest, then the folders that
+# install made, if nothing else has been put in them since. The manifest holds
+# paths without DESTDIR: give the same DESTDIR as the install.
+add_custom_target(uninstall
+  COMMAND ${CMAKE_COMMAND}
+          -DMANIFEST=${CMAKE_BINARY_DIR}/install_manifest.txt
+          -DFOLDER_RECORD=${CMAKE_BINARY_DIR}/install_folders.txt
+          -P ${CMAKE_CURRENT_LIST_DIR}/Uninstall.cmake
+  COMMENT "Removing the installed files"
+  VERBATIM)
