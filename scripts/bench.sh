@@ -12,7 +12,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
-bash scripts/deps.sh
+bash scripts/deps.sh bench
 
 build=${NUBIVENT_BENCH_BUILD:-build-bench}
 quick=false

@@ -1,36 +1,85 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the demo need.
-# Only packages that dpkg does not already report as installed are fetched,
-# so a second run does not touch the network.
+# Installs the Debian packages that one use of the repository needs, and only
+# the ones that dpkg does not already report as installed, so a second run
+# does not touch the network.
+#
+#   scripts/deps.sh GROUP...
+#
+#   run       build the program and run it, also where there is no display
+#             (an Xvfb server and the tools that take the screenshot)
+#   test      run's, and what the test tiers, the sanitizer stage, the fuzz
+#             smoke and the install and package tests use
+#   bench     the program's, an X server, and Google Benchmark
+#   fuzz      the build's, and clang with its fuzzer and sanitizer runtimes
+#   soak      the program's and an X server
+#   valgrind  soak's, and valgrind
+#   tools     the build's, and what the font generator reads
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-qpa-plugins qt6-wayland
-  libepoxy-dev libglu1-mesa-dev libgl-dev
-  libegl-dev libegl-mesa0 libgl1-mesa-dri libglx-mesa0 libx11-dev libxcb1-dev
+# Build tools and the libraries the program is built against; the compiler
+# is GCC but for the fuzz build, which is clang's.
+build=(
+  cmake ninja-build pkg-config
+  qt6-base-dev libepoxy-dev libglu1-mesa-dev libgl-dev libx11-dev libxcb1-dev
   libjpeg62-turbo-dev
-  libfreetype-dev fonts-dejavu-core
-  libgtest-dev libgmock-dev libbenchmark-dev clang valgrind
-  xvfb xauth x11-apps xdotool imagemagick locales weston
 )
+# What the program loads at run time and no library pulls in: Qt's platform
+# plugins (X11 and Wayland), Mesa's GLX, EGL and driver side (llvmpipe where
+# there is no GPU), and a font for the panel captions.
+runtime=(
+  qt6-qpa-plugins qt6-wayland libglx-mesa0 libegl-mesa0 libgl1-mesa-dri fonts-dejavu-core
+)
+# An X server for a machine with no display, and what sends it keys.
+xserver=(xvfb xdotool)
+# run.sh's screenshot: xvfb-run needs xauth, the picture is taken by import.
+screenshot=(xauth imagemagick)
+# libFuzzer and the sanitizers' runtime come with clang's runtime package,
+# which clang itself only recommends.
+fuzz=(clang libclang-rt-14-dev)
+# GoogleTest, the gl tier's EGL, Wayland sessions for the windowed tests, a
+# German locale for the heads-up text, and the package test's tools.
+tests=(
+  libgtest-dev libgmock-dev libegl-dev weston locales
+  desktop-file-utils appstream dpkg-dev
+)
+
+packages=()
+[ $# -gt 0 ] || { sed -n '6,/^set -/{/^#/s/^# \{0,1\}//p}' "$0" >&2; exit 2; }
+for group in "$@"; do
+  case "$group" in
+    run) packages+=(g++ "${build[@]}" "${runtime[@]}" "${xserver[@]}" "${screenshot[@]}") ;;
+    test) packages+=(g++ "${build[@]}" "${runtime[@]}" "${xserver[@]}" "${screenshot[@]}"
+                     "${fuzz[@]}" "${tests[@]}") ;;
+    bench) packages+=(g++ "${build[@]}" "${runtime[@]}" "${xserver[@]}" libbenchmark-dev) ;;
+    fuzz) packages+=("${build[@]}" "${fuzz[@]}") ;;
+    soak) packages+=(g++ "${build[@]}" "${runtime[@]}" "${xserver[@]}") ;;
+    valgrind) packages+=(g++ "${build[@]}" "${runtime[@]}" "${xserver[@]}" valgrind) ;;
+    # fc-match (fontconfig) finds the font file for the generator.
+    tools) packages+=(g++ "${build[@]}" libfreetype-dev fonts-dejavu-core fontconfig) ;;
+    *) echo "unknown group '$group'; groups: run test bench fuzz soak valgrind tools" >&2
+       exit 2 ;;
+  esac
+done
 
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 
 missing=()
-for p in "${packages[@]}"; do
+for p in $(printf '%s\n' "${packages[@]}" | sort -u); do
   status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
   [ "$status" = "installed" ] || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
+  echo "deps.sh ($*): installing ${#missing[@]} missing packages and what they need:"
+  printf '  %s\n' "${missing[@]}"
   export DEBIAN_FRONTEND=noninteractive
-  "${sudo[@]}" apt-get update -qq
-  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  "${sudo[@]}" apt-get update
+  "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
 # A locale whose decimal separator is a comma, for the heads-up text's tests.
-if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+if printf '%s\n' "$@" | grep -qx test &&
+   ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  echo "deps.sh: making the de_DE.UTF-8 locale"
   "${sudo[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8
 fi

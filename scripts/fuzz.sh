@@ -26,6 +26,7 @@ done
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(fuzz_tga fuzz_bmp fuzz_jpeg fuzz_extensions fuzz_program_lines)
 
+bash scripts/deps.sh fuzz
 build=${NUBIVENT_FUZZ_BUILD:-build-fuzz}
 CC=clang CXX=clang++ cmake -G Ninja -S . -B "$build" -DNUBIVENT_FUZZ=ON -DNUBIVENT_TESTS=OFF \
   -DNUBIVENT_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

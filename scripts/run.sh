@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the Release program and runs it. Without a
-# display it runs under Xvfb for a few seconds and saves a screenshot.
+# Installs what is missing to build and run the demo (not the test tools),
+# builds the Release program and runs it. Without a display it runs under Xvfb
+# for a few seconds and saves a screenshot.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
-bash scripts/deps.sh
+bash scripts/deps.sh run
+echo "Building the program in build-release"
 cmake -G Ninja -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DNUBIVENT_TESTS=OFF >/dev/null
 cmake --build build-release --target nubivent
 

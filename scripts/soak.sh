@@ -8,6 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
 source scripts/frames.sh
+bash scripts/deps.sh soak
 
 frames=${1:-100000}
 first=1000

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
-bash scripts/deps.sh
+bash scripts/deps.sh test
 jobs=$(nproc)
 cmake -G Ninja -S . -B build -DNUBIVENT_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"

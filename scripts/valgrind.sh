@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
 source scripts/frames.sh
-command -v valgrind >/dev/null || { echo "valgrind is not installed" >&2; exit 2; }
+bash scripts/deps.sh valgrind
 
 frames=${1:-100}
 build_program_and_probe
