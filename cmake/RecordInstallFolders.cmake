@@ -1,8 +1,10 @@
 # Runs at install time, before any file is copied: notes which folders the
 # install is about to make, so that the uninstall removes those and no folder
 # that was there before (an empty /usr/local/bin stays). Folders noted by an
-# earlier install that are still there stay noted, so installing twice and
-# uninstalling once leaves nothing behind.
+# earlier install under the same DESTDIR that are still there stay noted, so
+# installing twice and uninstalling once leaves nothing behind. The record's
+# first line names that DESTDIR: a folder made in a staging tree says nothing
+# about the same path on the real system.
 #
 # In: NUBIVENT_INSTALL_FOLDERS (relative to the prefix, or absolute),
 #     NUBIVENT_FOLDER_RECORD (the record's file, beside the install manifest).
@@ -14,9 +16,14 @@ if(CMAKE_INSTALL_COMPONENT)
   string(REGEX REPLACE "\\.txt$" "_${CMAKE_INSTALL_COMPONENT}.txt" record "${record}")
 endif()
 
+set(rootLine "DESTDIR=$ENV{DESTDIR}")
 set(made "")
 if(EXISTS "${record}")
   file(STRINGS "${record}" earlier)
+  list(POP_FRONT earlier earlierRoot)
+  if(NOT earlierRoot STREQUAL rootLine)
+    set(earlier "")
+  endif()
   foreach(folder IN LISTS earlier)
     if(IS_DIRECTORY "$ENV{DESTDIR}${folder}")
       list(APPEND made "${folder}")
@@ -38,5 +45,6 @@ foreach(folder IN LISTS NUBIVENT_INSTALL_FOLDERS)
 endforeach()
 
 list(REMOVE_DUPLICATES made)
+list(PREPEND made "${rootLine}")
 list(JOIN made "\n" text)
-file(WRITE "${record}" "${text}")
+file(WRITE "${record}" "${text}\n")

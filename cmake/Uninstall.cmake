@@ -1,6 +1,7 @@
 # Run by the uninstall target: cmake -DMANIFEST=... -DFOLDER_RECORD=... -P
 # Removes every path in MANIFEST (under $DESTDIR, as the install put them
-# there), then each folder in FOLDER_RECORD that is left empty, deepest first.
+# there), then each folder in FOLDER_RECORD that is left empty, deepest first,
+# if the record was made under the same DESTDIR.
 # A path that is already gone is reported and skipped; a path that cannot be
 # removed fails the target.
 
@@ -29,8 +30,18 @@ if(failed)
   message(FATAL_ERROR "Could not remove:\n  ${failedText}")
 endif()
 
+set(folders "")
 if(EXISTS "${FOLDER_RECORD}")
   file(STRINGS "${FOLDER_RECORD}" folders)
+  list(POP_FRONT folders recordRoot)
+  if(NOT recordRoot STREQUAL "DESTDIR=${root}")
+    string(REPLACE "DESTDIR=" "" recordRoot "${recordRoot}")
+    message(WARNING "The install's folders were made under DESTDIR '${recordRoot}', not "
+                    "'${root}'; give that DESTDIR to remove them")
+    set(folders "")
+  endif()
+endif()
+if(folders)
   # A folder's name sorts before those of the folders inside it.
   list(SORT folders ORDER DESCENDING)
   set(kept "")
@@ -48,6 +59,7 @@ if(EXISTS "${FOLDER_RECORD}")
       file(REMOVE_RECURSE "${path}")
     endif()
   endforeach()
+  list(PREPEND kept "DESTDIR=${root}")
   list(JOIN kept "\n" keptText)
-  file(WRITE "${FOLDER_RECORD}" "${keptText}")
+  file(WRITE "${FOLDER_RECORD}" "${keptText}\n")
 endif()

@@ -6,7 +6,8 @@
 # from another folder: it must find its data and end with status 0 on Escape.
 # The uninstall target must then leave nothing behind. The same again under
 # DESTDIR, installed twice over, beside folders that were there before the
-# install and must stay. Runs on a display of its own.
+# install and must stay, after an install under another DESTDIR. Runs on a
+# display of its own.
 #
 #   install-test.sh BUILD BINDIR PROGRAMDIR DATADIR   (folders relative to the prefix)
 set -euo pipefail
@@ -27,11 +28,15 @@ run_to_escape "$work/elsewhere" "$prefix/$bindir/nubivent"
 
 cmake --build "$build" --target uninstall >"$work/uninstall.log" ||
   { cat "$work/uninstall.log" >&2; fail "the uninstall target failed"; }
+[ -d "$prefix" ] || fail "the uninstall removed the prefix, which was there before the install"
 left=$(cd "$prefix" && find . -mindepth 1)
 [ -z "$left" ] || fail "the uninstall left in the prefix:" $'\n' "$left"
 
 # A staged install into /usr. An empty bin folder and another program's menu
 # entry were there before; the uninstall must keep both and remove the rest.
+# The folders that an install into another, empty staging tree made just
+# before are no folders of this one's.
+DESTDIR=$work/other cmake --install "$build" --prefix /usr >"$work/install.log"
 root=$work/root
 mkdir -p "$root/usr/$bindir" "$root/usr/$datadir/applications"
 touch "$root/usr/$datadir/applications/other.desktop"
