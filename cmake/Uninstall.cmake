@@ -1,7 +1,7 @@
 # Run by the uninstall target: cmake -DMANIFEST=... -DFOLDER_RECORD=... -P
 # Removes every path in MANIFEST (under $DESTDIR, as the install put them
-# there), then each folder in FOLDER_RECORD that is left empty, deepest first,
-# if the record was made under the same DESTDIR.
+# there), then each folder in FOLDER_RECORD that is left empty, deepest first.
+# Under another DESTDIR than the install's it removes nothing.
 # A path that is already gone is reported and skipped; a path that cannot be
 # removed fails the target.
 
@@ -9,6 +9,20 @@ if(NOT EXISTS "${MANIFEST}")
   message(FATAL_ERROR "Nothing to uninstall: ${MANIFEST} is missing (it is written by the install)")
 endif()
 set(root "$ENV{DESTDIR}")
+
+# The manifest's paths are the same under any DESTDIR; the record says which
+# one the install used, so that a forgotten or wrong DESTDIR removes nothing
+# from another tree (the real system's among them).
+set(folders "")
+if(EXISTS "${FOLDER_RECORD}")
+  file(STRINGS "${FOLDER_RECORD}" folders)
+  list(POP_FRONT folders recordRoot)
+  if(NOT recordRoot STREQUAL "DESTDIR=${root}")
+    string(REPLACE "DESTDIR=" "" recordRoot "${recordRoot}")
+    message(FATAL_ERROR "The last install was made with DESTDIR='${recordRoot}', not "
+                        "'${root}': uninstall with the same DESTDIR")
+  endif()
+endif()
 
 file(STRINGS "${MANIFEST}" files)
 set(failed "")
@@ -30,17 +44,6 @@ if(failed)
   message(FATAL_ERROR "Could not remove:\n  ${failedText}")
 endif()
 
-set(folders "")
-if(EXISTS "${FOLDER_RECORD}")
-  file(STRINGS "${FOLDER_RECORD}" folders)
-  list(POP_FRONT folders recordRoot)
-  if(NOT recordRoot STREQUAL "DESTDIR=${root}")
-    string(REPLACE "DESTDIR=" "" recordRoot "${recordRoot}")
-    message(WARNING "The install's folders were made under DESTDIR '${recordRoot}', not "
-                    "'${root}'; give that DESTDIR to remove them")
-    set(folders "")
-  endif()
-endif()
 if(folders)
   # A folder's name sorts before those of the folders inside it.
   list(SORT folders ORDER DESCENDING)

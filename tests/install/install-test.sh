@@ -6,8 +6,9 @@
 # from another folder: it must find its data and end with status 0 on Escape.
 # The uninstall target must then leave nothing behind. The same again under
 # DESTDIR, installed twice over, beside folders that were there before the
-# install and must stay, after an install under another DESTDIR. Runs on a
-# display of its own.
+# install and must stay, after an install under another DESTDIR; an uninstall
+# under a DESTDIR that is not the install's must refuse. Runs on a display of
+# its own.
 #
 #   install-test.sh BUILD BINDIR PROGRAMDIR DATADIR   (folders relative to the prefix)
 set -euo pipefail
@@ -50,6 +51,16 @@ diff <(expected_paths) \
 check_manifest "$manifest" /usr
 report=$(appstreamcli validate-tree --no-net "$root" 2>&1) ||
   fail "appstreamcli rejects the staged tree:" $'\n' "$report"
+
+# Under another DESTDIR, where the same paths are taken, it must refuse.
+mkdir -p "$work/wrong/usr/$bindir"
+touch "$work/wrong/usr/$bindir/nubivent"
+staged=$(cd "$root" && find . | sort)
+if DESTDIR=$work/wrong cmake --build "$build" --target uninstall >"$work/uninstall.log" 2>&1; then
+  fail "the uninstall went ahead under another DESTDIR than the install's"
+fi
+[ -e "$work/wrong/usr/$bindir/nubivent" ] && [ "$(cd "$root" && find . | sort)" = "$staged" ] ||
+  fail "the uninstall under another DESTDIR removed files"
 
 DESTDIR=$root cmake --build "$build" --target uninstall >"$work/uninstall.log" ||
   { cat "$work/uninstall.log" >&2; fail "the staged uninstall failed"; }
