@@ -52,6 +52,12 @@ check_manifest "$manifest" /usr
 report=$(appstreamcli validate-tree --no-net "$root" 2>&1) ||
   fail "appstreamcli rejects the staged tree:" $'\n' "$report"
 
+# A file that another program put into a folder this install made keeps that
+# folder.
+touch "$root/usr/$datadir/metainfo/other.metainfo.xml"
+after=$(printf '%s\n' "$before" "./usr/$datadir/metainfo" "./usr/$datadir/metainfo/other.metainfo.xml" |
+  sort)
+
 # Under another DESTDIR, where the same paths are taken, it must refuse.
 mkdir -p "$work/wrong/usr/$bindir"
 touch "$work/wrong/usr/$bindir/nubivent"
@@ -64,7 +70,7 @@ fi
 
 DESTDIR=$root cmake --build "$build" --target uninstall >"$work/uninstall.log" ||
   { cat "$work/uninstall.log" >&2; fail "the staged uninstall failed"; }
-diff <(echo "$before") <(cd "$root" && find . -mindepth 1 | sort) >&2 ||
-  fail "the staged uninstall did not leave the tree as it was before the install (< gone, > left)"
+diff <(echo "$after") <(cd "$root" && find . -mindepth 1 | sort) >&2 ||
+  fail "the staged uninstall did not leave only what others put there (< gone, > left)"
 
 echo "installed, ran from another folder with status 0, validated and uninstalled, also under DESTDIR"
