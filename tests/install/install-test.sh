@@ -53,10 +53,9 @@ report=$(appstreamcli validate-tree --no-net "$root" 2>&1) ||
   fail "appstreamcli rejects the staged tree:" $'\n' "$report"
 
 # A file that another program put into a folder this install made keeps that
-# folder.
-touch "$root/usr/$datadir/metainfo/other.metainfo.xml"
-after=$(printf '%s\n' "$before" "./usr/$datadir/metainfo" "./usr/$datadir/metainfo/other.metainfo.xml" |
-  sort)
+# folder, even a hidden one (KDE's file manager leaves a .directory).
+touch "$root/usr/$datadir/metainfo/.directory"
+after=$(printf '%s\n' "$before" "./usr/$datadir/metainfo" "./usr/$datadir/metainfo/.directory" | sort)
 
 # Under another DESTDIR, where the same paths are taken, it must refuse.
 mkdir -p "$work/wrong/usr/$bindir"
