@@ -57,6 +57,16 @@ block()
   install(FILES packaging/${NUBIVENT_APP_ID}.metainfo.xml DESTINATION ${metainfoDir}
           COMPONENT Runtime)
   install(FILES packaging/nubivent.svg DESTINATION ${iconDir} COMPONENT Runtime)
+
+  # The install makes its folders through the umask, and CMake's default
+  # folder permissions do not get past it: under umask 077 the menu entry
+  # would be in a folder that no user can read, in the package too.
+  install(CODE "
+    foreach(folder IN LISTS NUBIVENT_NEW_FOLDERS)
+      file(CHMOD \"\$ENV{DESTDIR}\${folder}\" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+           GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    endforeach()
+  " COMPONENT Runtime)
 endblock()
 
 # Removes every path of the last install's manifest, then the folders that

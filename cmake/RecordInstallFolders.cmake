@@ -8,6 +8,7 @@
 #
 # In: NUBIVENT_INSTALL_FOLDERS (relative to the prefix, or absolute),
 #     NUBIVENT_FOLDER_RECORD (the record's file, beside the install manifest).
+# Out: NUBIVENT_NEW_FOLDERS, the folders this install is about to make.
 
 # A partial install (one component, as the packager makes) keeps a record of
 # its own, as CMake does with its manifest.
@@ -18,6 +19,7 @@ endif()
 
 set(rootLine "DESTDIR=$ENV{DESTDIR}")
 set(made "")
+set(NUBIVENT_NEW_FOLDERS "")
 if(EXISTS "${record}")
   file(STRINGS "${record}" earlier)
   list(POP_FRONT earlier earlierRoot)
@@ -39,6 +41,7 @@ foreach(folder IN LISTS NUBIVENT_INSTALL_FOLDERS)
   while(NOT folder STREQUAL "/")
     if(NOT IS_DIRECTORY "$ENV{DESTDIR}${folder}")
       list(APPEND made "${folder}")
+      list(APPEND NUBIVENT_NEW_FOLDERS "${folder}")
     endif()
     cmake_path(GET folder PARENT_PATH folder)
   endwhile()

@@ -1,6 +1,10 @@
 # Shared by the install and package tests (sourced). The caller sets bindir,
 # programdir and datadir: the build's install folders, relative to the prefix.
 
+# A strict umask, as some systems give root: nothing installed may depend on
+# the umask to be readable by the users who run the program.
+umask 077
+
 appId=org.nubivent.Nubivent
 
 fail() {
@@ -40,7 +44,13 @@ check_tree() {
   esac
   [ "$(readlink -f "$link")" = "$(readlink -f "$dir/$programdir/nubivent")" ] ||
     fail "$bindir/nubivent points to $(readlink "$link"), not to $programdir/nubivent"
-  [ -x "$dir/$programdir/nubivent" ] || fail "$programdir/nubivent is not executable"
+  # The tests install under a strict umask: what they install must still be
+  # open to every user.
+  local modes
+  modes=$(cd "$dir" && find . -mindepth 1 \( -type d ! -perm 755 \) -o \( -type f ! -perm 644 \
+    ! -path "./$programdir/nubivent" \) -o \( -path "./$programdir/nubivent" ! -perm 755 \) \
+    -printf '%m %P\n')
+  [ -z "$modes" ] || fail "not open to all users (folders 755, the program 755, files 644):" $'\n' "$modes"
 
   local desktop=$dir/$datadir/applications/$appId.desktop
   local metainfo=$dir/$datadir/metainfo/$appId.metainfo.xml

@@ -47,13 +47,9 @@ for name in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libepoxy0 lib
 done
 names Recommends | grep -qx qt6-wayland || fail "Recommends does not name qt6-wayland"
 
-# Owned by root, the program executable, the data readable by all.
-listing=$(dpkg-deb -c "$deb")
-! grep -v ' root/root ' <<<"$listing" >&2 || fail "paths in the package not owned by root"
-mode() { awk -v path="./usr/$1" '$6 == path { print $1 }' <<<"$listing"; }
-[ "$(mode "$programdir/nubivent")" = -rwxr-xr-x ] || fail "the program's mode is $(mode "$programdir/nubivent")"
-[ "$(mode "$programdir/font.tga")" = -rw-r--r-- ] || fail "the data's mode is $(mode "$programdir/font.tga")"
-! awk '$1 ~ /^d/ && $1 != "drwxr-xr-x"' <<<"$listing" | grep . >&2 || fail "folders not open to all"
+# Owned by root; the modes are checked on the unpacked tree below, which
+# dpkg-deb -x gives the package's own.
+! dpkg-deb -c "$deb" | grep -v ' root/root ' >&2 || fail "paths in the package not owned by root"
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
