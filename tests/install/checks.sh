@@ -47,9 +47,9 @@ check_tree() {
   # The tests install under a strict umask: what they install must still be
   # open to every user.
   local modes
-  modes=$(cd "$dir" && find . -mindepth 1 \( -type d ! -perm 755 \) -o \( -type f ! -perm 644 \
-    ! -path "./$programdir/nubivent" \) -o \( -path "./$programdir/nubivent" ! -perm 755 \) \
-    -printf '%m %P\n')
+  modes=$(cd "$dir" && find . -mindepth 1 \( \( -type d ! -perm 755 \) -o \
+    \( -type f ! -path "./$programdir/nubivent" ! -perm 644 \) -o \
+    \( -path "./$programdir/nubivent" ! -perm 755 \) \) -printf '%m %P\n')
   [ -z "$modes" ] || fail "not open to all users (folders 755, the program 755, files 644):" $'\n' "$modes"
 
   local desktop=$dir/$datadir/applications/$appId.desktop
