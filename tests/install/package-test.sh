@@ -47,9 +47,11 @@ for name in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libepoxy0 lib
 done
 names Recommends | grep -qx qt6-wayland || fail "Recommends does not name qt6-wayland"
 
-# Owned by root; the modes are checked on the unpacked tree below, which
-# dpkg-deb -x gives the package's own.
-! dpkg-deb -c "$deb" | grep -v ' root/root ' >&2 || fail "paths in the package not owned by root"
+# Owned by root, and every folder open to all, /usr itself too (the files'
+# modes are checked on the unpacked tree below).
+listing=$(dpkg-deb -c "$deb")
+! grep -v ' root/root ' <<<"$listing" >&2 || fail "paths in the package not owned by root"
+! awk '$1 ~ /^d/ && $1 != "drwxr-xr-x"' <<<"$listing" | grep . >&2 || fail "folders not open to all"
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
