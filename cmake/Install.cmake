@@ -71,7 +71,8 @@ endblock()
 
 # Removes every path of the last install's manifest, then the folders that
 # install made, if nothing else has been put in them since. The manifest holds
-# paths without DESTDIR: give the same DESTDIR as the install.
+# paths without DESTDIR: the uninstall takes the same DESTDIR as the install,
+# and refuses any other.
 add_custom_target(uninstall
   COMMAND ${CMAKE_COMMAND}
           -DMANIFEST=${CMAKE_BINARY_DIR}/install_manifest.txt
