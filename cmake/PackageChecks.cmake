@@ -1,10 +1,16 @@
 # Read by cpack before it makes a package. Without dpkg-shlibdeps CPack would
 # quietly leave out every library dependency and make a package that installs
-# but cannot start.
+# but cannot start. (Without file, which picks the programs out for it, CPack
+# stops by itself, but with less of a hint.)
 if(CPACK_GENERATOR STREQUAL "DEB")
-  find_program(NUBIVENT_SHLIBDEPS dpkg-shlibdeps)
-  if(NOT NUBIVENT_SHLIBDEPS)
-    message(FATAL_ERROR "dpkg-shlibdeps is missing (Debian package dpkg-dev): it computes the "
-                        "package's library dependencies")
-  endif()
+  foreach(tool dpkg-shlibdeps:dpkg-dev file:file)
+    string(REPLACE ":" ";" tool ${tool})
+    list(GET tool 0 program)
+    list(GET tool 1 package)
+    find_program(NUBIVENT_TOOL_${program} ${program})
+    if(NOT NUBIVENT_TOOL_${program})
+      message(FATAL_ERROR "${program} is missing (Debian package ${package}): cpack needs it to "
+                          "compute the package's library dependencies")
+    endif()
+  endforeach()
 endif()

@@ -37,10 +37,12 @@ screenshot=(xauth imagemagick)
 # which clang itself only recommends.
 fuzz=(clang libclang-rt-14-dev)
 # GoogleTest, the gl tier's EGL, Wayland sessions for the windowed tests, a
-# German locale for the heads-up text, and the package test's tools.
+# German locale for the heads-up text, and the package test's tools: the
+# validators, and dpkg-shlibdeps with file, which cpack runs to find the
+# package's library dependencies.
 tests=(
   libgtest-dev libgmock-dev libegl-dev weston locales
-  desktop-file-utils appstream dpkg-dev
+  desktop-file-utils appstream dpkg-dev file
 )
 
 packages=()
