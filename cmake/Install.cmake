@@ -7,9 +7,6 @@ include(GNUInstallDirs)
 
 set(NUBIVENT_INSTALL_PROGRAMDIR "${CMAKE_INSTALL_LIBDIR}/nubivent" CACHE STRING
     "Folder of the installed program and its data, relative to the prefix")
-# The reverse-DNS name that the menu entry, the metainfo and the running
-# program's desktop file name all share.
-set(NUBIVENT_APP_ID org.nubivent.Nubivent)
 
 block()
   set(programDir ${NUBIVENT_INSTALL_PROGRAMDIR})

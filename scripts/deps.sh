@@ -25,9 +25,11 @@ build=(
 )
 # What the program loads at run time and no library pulls in: Qt's platform
 # plugins (X11 and Wayland), Mesa's GLX, EGL and driver side (llvmpipe where
-# there is no GPU), and a font for the panel captions.
+# there is no GPU), a font for the panel captions, and Qt's SVG plugins for
+# the window icon.
 runtime=(
   qt6-qpa-plugins qt6-wayland libglx-mesa0 libegl-mesa0 libgl1-mesa-dri fonts-dejavu-core
+  libqt6svg6
 )
 # An X server for a machine with no display, and what sends it keys.
 xserver=(xvfb xdotool)

@@ -57,7 +57,7 @@ int main(int argc, char* argv[])
   QApplication::setApplicationName(ApplicationObject::kTitle);
   // The desktop entry's name lets a Wayland compositor match the window to
   // its menu entry and icon.
-  QGuiApplication::setDesktopFileName(QStringLiteral("nubivent"));
+  QGuiApplication::setDesktopFileName(QStringLiteral(NUBIVENT_APP_ID));
   QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/nubivent.svg")));
 
   // Creating the form runs its start-up.
