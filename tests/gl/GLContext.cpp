@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <memory>
+#include <sstream>
+#include <string>
 
 Framebuffer::Framebuffer(int w, int h) : width(w), height(h)
 {
@@ -54,6 +56,85 @@ void GLTest::SetUp()
     GTEST_SKIP() << "no OpenGL context: " << context->Failure();
   target = std::make_unique<Framebuffer>(Width(), Height());
   ASSERT_TRUE(target->Complete());
+}
+
+::testing::AssertionResult GLTest::PixelNear(int x, int y, std::array<int, 3> expected,
+                                             int tolerance) const
+{
+  const ::testing::AssertionResult near = Near(target->Pixel(x, y), expected, tolerance);
+  if (near)
+    return near;
+  return ::testing::AssertionFailure() << "at (" << x << ", " << y << "): " << near.message();
+}
+
+namespace {
+
+// The first few differences and their count, found by differs(pixel index).
+template <typename Differs, typename Describe>
+::testing::AssertionResult imageDifferences(std::size_t pixels, int width, Differs differs,
+                                            Describe describe)
+{
+  std::ostringstream places;
+  std::size_t count = 0;
+  for (std::size_t at = 0; at < pixels; ++at) {
+    if (!differs(at))
+      continue;
+    if (++count <= 5)
+      places << " (" << int(at % std::size_t(width)) << ", " << int(at / std::size_t(width))
+             << "): " << describe(at) << ";";
+  }
+  if (count == 0)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << count << " of " << pixels
+                                       << " pixels differ (x, y from the bottom left), among them"
+                                       << places.str();
+}
+
+std::string rgba(const std::uint8_t* pixel)
+{
+  std::ostringstream text;
+  text << "(" << int(pixel[0]) << ", " << int(pixel[1]) << ", " << int(pixel[2]) << ", "
+       << int(pixel[3]) << ")";
+  return text.str();
+}
+
+} // namespace
+
+::testing::AssertionResult GLTest::SameImage(const std::vector<std::uint8_t>& actual,
+                                             const std::vector<std::uint8_t>& expected, int width,
+                                             int tolerance)
+{
+  if (actual.size() != expected.size())
+    return ::testing::AssertionFailure() << "images of " << actual.size() << " and "
+                                         << expected.size() << " bytes";
+  return imageDifferences(
+      actual.size() / 4, width,
+      [&](std::size_t at) {
+        for (std::size_t c = 0; c < 4; ++c)
+          if (std::abs(int(actual[at * 4 + c]) - int(expected[at * 4 + c])) > tolerance)
+            return true;
+        return false;
+      },
+      [&](std::size_t at) {
+        return "found " + rgba(&actual[at * 4]) + ", expected " + rgba(&expected[at * 4]);
+      });
+}
+
+::testing::AssertionResult GLTest::AllNear(const std::vector<std::uint8_t>& pixels, int width,
+                                           std::array<int, 3> expected, int tolerance)
+{
+  return imageDifferences(
+      pixels.size() / 4, width,
+      [&](std::size_t at) {
+        return !Near({pixels[at * 4], pixels[at * 4 + 1], pixels[at * 4 + 2], pixels[at * 4 + 3]},
+                     expected, tolerance);
+      },
+      [&](std::size_t at) {
+        std::ostringstream text;
+        text << "found " << rgba(&pixels[at * 4]) << ", expected (" << expected[0] << ", "
+             << expected[1] << ", " << expected[2] << ")";
+        return text.str();
+      });
 }
 
 void GLTest::RequireExtension(const char* name)

@@ -48,6 +48,19 @@ protected:
   // Colour channels within tolerance of each other.
   static ::testing::AssertionResult Near(std::array<std::uint8_t, 4> actual,
                                          std::array<int, 3> expected, int tolerance = 2);
+  // The target's pixel at (x, y), from the bottom left, near a colour; the
+  // failure names the place, the colour expected and the one found.
+  ::testing::AssertionResult PixelNear(int x, int y, std::array<int, 3> expected,
+                                       int tolerance = 2) const;
+  // RGBA images of width pixels a row, bottom row first: alike within
+  // tolerance, or every pixel near one colour. A failure names the first
+  // pixels that differ, where, with what was expected and what was found,
+  // and how many differ in all.
+  static ::testing::AssertionResult SameImage(const std::vector<std::uint8_t>& actual,
+                                              const std::vector<std::uint8_t>& expected, int width,
+                                              int tolerance = 0);
+  static ::testing::AssertionResult AllNear(const std::vector<std::uint8_t>& pixels, int width,
+                                            std::array<int, 3> expected, int tolerance = 2);
 
   std::unique_ptr<EglContext> context;
   std::unique_ptr<Framebuffer> target;

@@ -166,11 +166,7 @@ TEST_F(CloudPassGL, SkyMeshReplayedFromADisplayListDrawsTheSameImage)
       const std::vector<std::uint8_t> immediate = skyFrame(viewAngle, [&] { sky.Draw(); });
       const std::vector<std::uint8_t> replayed = skyFrame(viewAngle, [&] { glCallList(list.id); });
       EXPECT_GT(coverage(immediate), 0) << "the mesh is in view and clouded";
-      ASSERT_EQ(immediate.size(), replayed.size());
-      std::size_t differing = 0;
-      for (std::size_t at = 0; at < immediate.size(); ++at)
-        differing += immediate[at] != replayed[at];
-      EXPECT_EQ(differing, 0u) << "bytes that differ";
+      EXPECT_TRUE(SameImage(replayed, immediate, Width()));
     }();
   }
 }
@@ -213,11 +209,7 @@ TEST_F(CloudPassGL, FragmentParameterZeroSetsTheOpacity)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::vector<std::uint8_t> pixels = frame(0.0f, c.skyScale2, kRed, kRed);
-    int wrong = 0;
-    for (std::size_t at = 0; at < pixels.size(); at += 4)
-      wrong += !Near({pixels[at], pixels[at + 1], pixels[at + 2], pixels[at + 3]}, c.expected, 2);
-    EXPECT_EQ(wrong, 0);
+    EXPECT_TRUE(AllNear(frame(0.0f, c.skyScale2, kRed, kRed), Width(), c.expected));
   }
 }
 

@@ -101,11 +101,7 @@ TEST_F(NoiseTexturesGL, TexturesHoldTheGeneratedOctavesAndTheirWholeMipmapChain)
     EXPECT_EQ(wrong, 0) << "lattice bytes that are not their draw";
     // And between them, the octave as the generator smooths it.
     const std::vector<std::uint8_t> smoothed = GenerateNoiseOctave(fromStart, octave);
-    ASSERT_EQ(texels.size(), smoothed.size());
-    std::size_t differing = 0;
-    for (std::size_t at = 0; at < texels.size(); ++at)
-      differing += texels[at] != smoothed[at];
-    EXPECT_EQ(differing, 0u) << "bytes that differ from the smoothed octave";
+    EXPECT_TRUE(SameImage(texels, smoothed, kNoiseSize)) << "against the smoothed octave";
 
     // 256, 128, ..., 1: nine levels, and nothing below 1 x 1.
     for (int level = 0; level <= 8; ++level) {

@@ -126,7 +126,7 @@ protected:
   {
     for (const Probe& probe : probes) {
       SCOPED_TRACE(testing::Message() << "pixel (" << probe.x << ", " << probe.y << ")");
-      EXPECT_TRUE(Near(target->Pixel(probe.x, probe.y), probe.colour));
+      EXPECT_TRUE(PixelNear(probe.x, probe.y, probe.colour));
     }
   }
 };
