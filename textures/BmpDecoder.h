@@ -13,6 +13,7 @@ enum class BmpRefusal {
   Unsupported,    // not 24 bits a pixel, compressed, or an info header under 40 bytes
   ShortPalette,   // fewer bytes than 4 x colours used after the info header
   ShortPixelData, // fewer pixel bytes than the rows need, or than the image size says
+  TooLarge,       // larger than a texture can be (ImageFitsTexture)
 };
 
 // The 14-byte file header and the 40 bytes of the info header that are read.

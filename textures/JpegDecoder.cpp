@@ -180,7 +180,8 @@ JpegDecoded decode(Decompressor& decompressor, std::uint32_t largestSide)
   // The buffer's sides are 16-bit, whatever the caller allows.
   const std::uint32_t longest =
       std::min<std::uint32_t>(largestSide, std::numeric_limits<std::uint16_t>::max());
-  if (info.image_width > longest || info.image_height > longest)
+  if (info.image_width > longest || info.image_height > longest ||
+      !ImageFitsTexture(info.image_width, info.image_height, 4, longest))
     return refused(JpegRefusal::TooLarge);
 
   // libjpeg-turbo writes red, green, blue and an alpha of 255; grey comes out

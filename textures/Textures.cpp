@@ -55,6 +55,8 @@ Outcome tgaRefused(TgaRefusal refusal, const std::string& fileName, bool fromRes
     return Failure{couldNotLoad + "Colormapped TGA files not supported.", "TGA File Error"};
   case TgaRefusal::Depth:
     return Failure{couldNotLoad + "Only 24 and 32 bit TGA files supported.", "TGA File Error"};
+  case TgaRefusal::TooLarge:
+    return Failure{couldNotLoad + "The image is larger than a texture can be.", "TGA File Error"};
   case TgaRefusal::ShortHeader:
   case TgaRefusal::ShortImageId:
   case TgaRefusal::ShortPixelData:
@@ -84,6 +86,10 @@ TgaDecoded readTgaFile(const std::string& fileName, bool& missing)
 
   const TgaHeaderRead read = ReadTgaHeader(header);
   decoded.Refusal = read.Refusal;
+  if (decoded.Refusal == TgaRefusal::None &&
+      !ImageFitsTexture(read.Layout.Width, read.Layout.Height, std::uint32_t(read.Layout.PixelBytes),
+                        LargestTextureSide()))
+    decoded.Refusal = TgaRefusal::TooLarge;
   if (decoded.Refusal == TgaRefusal::None)
     decoded.Refusal = CheckTgaSize(read.Layout, file.Size());
   if (decoded.Refusal != TgaRefusal::None)
@@ -129,6 +135,8 @@ Outcome bmpRefused(BmpRefusal refusal, const std::string& fileName, bool fromRes
   case BmpRefusal::Unsupported:
     return Failure{"Error reading bitmap: only uncompressed 24 bit bitmaps are supported",
                    "BMP Unit"};
+  case BmpRefusal::TooLarge:
+    return Failure{"Error reading bitmap: the image is larger than a texture can be", "BMP Unit"};
   case BmpRefusal::ShortHeader:
     readFailure = "Error reading bitmap header";
     break;
@@ -155,6 +163,9 @@ BmpDecoded readBmpFile(const RegularFile& file)
   }
   const BmpHeaderRead read = ReadBmpHeader(headers);
   decoded.Refusal = read.Refusal;
+  if (decoded.Refusal == BmpRefusal::None &&
+      !ImageFitsTexture(read.Layout.Width, read.Layout.Height, 3, LargestTextureSide()))
+    decoded.Refusal = BmpRefusal::TooLarge;
   if (decoded.Refusal == BmpRefusal::None)
     decoded.Refusal = CheckBmpSize(read.Layout, file.Size());
   if (decoded.Refusal != BmpRefusal::None)

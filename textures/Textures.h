@@ -38,6 +38,20 @@ std::uint32_t CreateTexture(std::uint16_t Width, std::uint16_t Height, std::uint
 constexpr std::uint32_t kLargestSideWithoutContext = 16384;
 std::uint32_t LargestTextureSide();
 
+// GLU works out an image's size in bytes in a 32-bit int when it builds the
+// mipmaps, and goes past its buffers beyond this.
+constexpr std::uint64_t kLargestImageBytes = (std::uint64_t(1) << 31) - 1;
+
+// Whether an image of these sides can become a texture: no side longer than
+// largestSide, and no more bytes than GLU can count. Pure; the readers ask it
+// with LargestTextureSide() before they make the image's buffer.
+constexpr bool ImageFitsTexture(std::uint32_t width, std::uint32_t height,
+                                std::uint32_t bytesPerPixel, std::uint32_t largestSide)
+{
+  return width <= largestSide && height <= largestSide &&
+         std::uint64_t(width) * height * bytesPerPixel <= kLargestImageBytes;
+}
+
 // --- The pixel buffer every reader hands to CreateTexture ---------------------
 
 // GL_RGB and GL_RGBA, named here so that the pure decoders need no GL header.

@@ -15,6 +15,7 @@ enum class TgaRefusal {
   Depth,          // neither 24 nor 32 bits a pixel
   ShortImageId,   // the image ID runs past the end of the bytes
   ShortPixelData, // too few pixel bytes, or the packets end before the image is full
+  TooLarge,       // larger than a texture can be (ImageFitsTexture)
 };
 
 constexpr std::size_t kTgaHeaderBytes = 18;

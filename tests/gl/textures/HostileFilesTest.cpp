@@ -121,6 +121,19 @@ std::vector<Row> rows()
   // longer happens, with an allocator that refuses large requests.)
   table.push_back({"JPG claiming 65500 x 8", "x.jpg", std::nullopt, WithFrameSize(jpeg, 65500, 8),
                    jpgMissing});
+  // A TGA or BMP whose pixel data the file does hold, here as a sparse 2 GiB,
+  // but which no texture can be: GLU would go past its buffers on one of 2
+  // GiB, so such images are refused before their buffer is made.
+  table.push_back({"TGA of 20000 x 20000 in a 2 GiB sparse file", "x.tga", Hostile::Sparse2GiB,
+                   TgaFile(TgaHeaderOf(20000, 20000, 24, 2), {}),
+                   "shown: TGA File Error: Couldn't load \"x.tga\". The image is larger than a "
+                   "texture can be."});
+  BmpHeader huge;
+  huge.width = 20000;
+  huge.height = 20000;
+  table.push_back({"BMP of 20000 x 20000 in a 2 GiB sparse file", "x.bmp", Hostile::Sparse2GiB,
+                   BmpFile(huge, {}, {}),
+                   "shown: BMP Unit: Error reading bitmap: the image is larger than a texture can be"});
   return table;
 }
 
