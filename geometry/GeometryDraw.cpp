@@ -1,8 +1,8 @@
 // The two routines of the geometry units that talk to OpenGL.
 #include <epoxy/gl.h>
 
-#include "geometry/SkyboxUnit.h"
-#include "geometry/glPrimitives.h"
+#include "geometry/SkyBox.h"
+#include "geometry/Primitive.h"
 
 #include <algorithm>
 

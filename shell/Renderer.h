@@ -5,12 +5,12 @@
 // bare loop) owns the window and the context, makes the context current,
 // calls these and presents the frame.
 #include "clouds/NoiseTextures.h"
-#include "geometry/SkyboxUnit.h"
-#include "geometry/glPrimitives.h"
+#include "geometry/SkyBox.h"
+#include "geometry/Primitive.h"
 #include "platform/GLName.h"
 #include "platform/PanelColor.h"
 #include "shell/TimerUnit.h"
-#include "textures/glFont.h"
+#include "textures/TexFont.h"
 
 #include <array>
 #include <cstdint>

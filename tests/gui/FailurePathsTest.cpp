@@ -7,7 +7,7 @@
 
 #include "platform/Application.h"
 #include "platform/Errors.h"
-#include "textures/glFont.h"
+#include "textures/TexFont.h"
 #include "tests/fixtures/ChildProcess.h"
 #include "tests/fixtures/HostileFiles.h"
 

@@ -15,10 +15,10 @@
 #include "clouds/CloudPass.h"
 #include "clouds/NoiseTextures.h"
 #include "clouds/ProgramLoader.h"
-#include "geometry/SkyboxUnit.h"
-#include "geometry/glPrimitives.h"
+#include "geometry/SkyBox.h"
+#include "geometry/Primitive.h"
 #include "shell/FormDescription.h"
-#include "textures/glFont.h"
+#include "textures/TexFont.h"
 
 #include <QOpenGLContext>
 #include <QTest>

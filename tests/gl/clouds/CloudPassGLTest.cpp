@@ -4,8 +4,8 @@
 #include "clouds/CloudPass.h"
 #include "clouds/NoiseTextures.h"
 #include "clouds/ProgramLoader.h"
-#include "geometry/SkyboxUnit.h"
-#include "geometry/glPrimitives.h"
+#include "geometry/SkyBox.h"
+#include "geometry/Primitive.h"
 
 #include <GL/glu.h>
 

@@ -1,7 +1,7 @@
 #include "tests/gl/GLContext.h"
 
-#include "geometry/SkyboxUnit.h"
-#include "geometry/glPrimitives.h"
+#include "geometry/SkyBox.h"
+#include "geometry/Primitive.h"
 
 #include <array>
 #include <cmath>

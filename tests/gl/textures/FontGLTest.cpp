@@ -2,7 +2,7 @@
 
 #include "platform/Errors.h"
 #include "tests/fixtures/TextureTestSupport.h"
-#include "textures/glFont.h"
+#include "textures/TexFont.h"
 
 #include <array>
 #include <cerrno>

@@ -10,7 +10,7 @@
 #include "tests/fixtures/ImageFixtures.h"
 #include "tests/fixtures/TextureTestSupport.h"
 #include "textures/Textures.h"
-#include "textures/glFont.h"
+#include "textures/TexFont.h"
 
 #include <epoxy/gl.h>
 

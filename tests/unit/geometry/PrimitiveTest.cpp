@@ -1,4 +1,4 @@
-#include "geometry/glPrimitives.h"
+#include "geometry/Primitive.h"
 
 #include <gtest/gtest.h>
 

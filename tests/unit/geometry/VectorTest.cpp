@@ -1,4 +1,4 @@
-#include "geometry/glPrimitives.h"
+#include "geometry/Vectors.h"
 
 #include <gtest/gtest.h>
 

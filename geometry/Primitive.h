@@ -1,32 +1,13 @@
 #pragma once
-// Vector helpers of the geometry units, and TglPrimitive: a procedurally built
-// model (torus or quad) held in client-side vertex arrays.
-//
-// Everything here except TglPrimitive::Draw is pure; Draw lives in
-// GeometryDraw.cpp, the one file of this folder that talks to OpenGL.
+// TglPrimitive: a procedurally built model (torus or quad) held in
+// client-side vertex arrays. Everything here except Draw is pure; Draw lives
+// in GeometryDraw.cpp, the one file of this folder that talks to OpenGL.
+#include "geometry/Vectors.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
 #include <vector>
-
-// Handed to OpenGL as a packed vertex array (stride 0), so no padding.
-struct TVec3f {
-  float x, y, z;
-};
-static_assert(sizeof(TVec3f) == 12);
-static_assert(std::is_standard_layout_v<TVec3f>);
-
-// Angles in degrees. Sine and cosine are rounded to float before use, so equal
-// inputs give bit-identical results: the sky mesh merges vertices by exact
-// comparison.
-TVec3f MakeVec3f(float x, float y, float z);
-TVec3f AddVec3f(TVec3f a, TVec3f b);
-TVec3f RotateVec3fZ(TVec3f v, float angle); // turns +x toward +y
-TVec3f RotateVec3fY(TVec3f v, float angle); // turns +z toward +x
-TVec3f CrossVec3f(TVec3f a, TVec3f b);
-// Returns the former length; a zero vector is left as it is.
-float NormalizeVec3f(TVec3f& v);
-TVec3f ScaleVec3f(TVec3f v, float f);
 
 // One entry per vertex besides its position. Draw hands each field to OpenGL
 // as its own array with a stride of one whole entry.

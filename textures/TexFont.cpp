@@ -1,4 +1,4 @@
-#include "textures/glFont.h"
+#include "textures/TexFont.h"
 
 #include "platform/Errors.h"
 #include "platform/Files.h"

@@ -5,7 +5,7 @@
 // have nothing to draw.
 //
 // Everything here except Draw is pure; Draw lives in GeometryDraw.cpp.
-#include "geometry/glPrimitives.h"
+#include "geometry/Vectors.h"
 
 #include <cstdint>
 #include <vector>

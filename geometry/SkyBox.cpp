@@ -1,4 +1,4 @@
-#include "geometry/SkyboxUnit.h"
+#include "geometry/SkyBox.h"
 
 #include <algorithm>
 #include <cmath>
