@@ -62,6 +62,8 @@ Outcome tgaRefused(TgaRefusal refusal, const std::string& fileName, bool fromRes
   case TgaRefusal::ShortPixelData:
     break;
   }
+  // "BMP Unit" is the caption of the TGA reader's resource failures too, as
+  // the reader has always shown it; it is not a slip.
   if (fromResource)
     return Failure{"Unable to read from resource - " + fileName, "BMP Unit"};
   return Failure{"Couldn't read file " + quoted(fileName) + ".", "TGA File Error"};
@@ -205,6 +207,8 @@ Outcome readBmp(const std::string& fileName, std::uint32_t& texture, bool fromRe
 Outcome readJpg(const std::string& fileName, std::uint32_t& texture, bool fromResource,
                 std::uint32_t magFilter, std::uint32_t minFilter, bool compress)
 {
+  // The JPG reader's load failures are captioned "BMP Unit" as well, on
+  // purpose.
   const Failure couldNotLoad =
       fromResource ? Failure{"Couldn't load JPG Resource - " + quoted(fileName), "BMP Unit"}
                    : Failure{"Couldn't load JPG - " + quoted(fileName), "BMP Unit"};
