@@ -6,7 +6,7 @@
 build=${NUBIVENT_HARD_BUILD:-build-hard}
 
 build_program_and_probe() {
-  cmake -G Ninja -S . -B "$build" -DNUBIVENT_WERROR=ON -DNUBIVENT_TESTS=OFF >/dev/null
+  cmake --preset hard -B "$build" >/dev/null
   cmake --build "$build" --target nubivent
   cc -O2 -Wall -Wextra -shared -fPIC -o "$build/frame-probe.so" scripts/frame-probe.c -ldl
 }

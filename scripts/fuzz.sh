@@ -28,8 +28,7 @@ targets=("$@")
 
 bash scripts/deps.sh fuzz
 build=${NUBIVENT_FUZZ_BUILD:-build-fuzz}
-CC=clang CXX=clang++ cmake -G Ninja -S . -B "$build" -DNUBIVENT_FUZZ=ON -DNUBIVENT_TESTS=OFF \
-  -DNUBIVENT_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --preset fuzz -B "$build" >/dev/null
 cmake --build "$build" --target "${targets[@]}"
 
 runs=${NUBIVENT_FUZZ_RUNS:-$build/fuzz-runs}

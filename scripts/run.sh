@@ -7,8 +7,8 @@ cd "$(dirname "$0")/.."
 source scripts/common.sh
 bash scripts/deps.sh run
 echo "Building the program in build-release"
-cmake -G Ninja -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DNUBIVENT_TESTS=OFF >/dev/null
-cmake --build build-release --target nubivent
+cmake --preset release >/dev/null
+cmake --build --preset release --target nubivent
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec build-release/nubivent

@@ -6,16 +6,16 @@ cd "$(dirname "$0")/.."
 source scripts/common.sh
 bash scripts/deps.sh test
 jobs=$(nproc)
-cmake -G Ninja -S . -B build -DNUBIVENT_WERROR=ON >/dev/null
-cmake --build build -j "$jobs"
+cmake --preset default >/dev/null
+cmake --build --preset default -j "$jobs"
 # Windowed cases start a session of their own (tests/gui/isolated-display.sh).
 ctest --test-dir build --output-on-failure -j "$jobs" | tee build/ctest.log
 
 # --- Sanitizer stage -----------------------------------------------------------
 # The unit and gl tiers again, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer; any report ends the test that made it.
-cmake -G Ninja -S . -B build-asan -DNUBIVENT_WERROR=ON -DNUBIVENT_SANITIZE=ON >/dev/null
-cmake --build build-asan -j "$jobs" --target headless_tiers nubivent
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j "$jobs" --target headless_tiers nubivent
 # Mesa unloads its driver when the last display goes, before the leak check,
 # which then sees the driver's static state as lost and cannot name it. Kept
 # loaded from the start (the sanitizer's runtime must come first), the driver
