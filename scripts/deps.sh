@@ -6,7 +6,7 @@
 #   scripts/deps.sh GROUP...
 #
 #   run       build the program and run it, also where there is no display
-#             (an Xvfb server and the tools that take the screenshot)
+#             (an Xvfb server, where the program takes its own screenshot)
 #   test      run's, and what the test tiers, the sanitizer stage, the fuzz
 #             smoke and the install and package tests use
 #   bench     the program's, an X server, and Google Benchmark
@@ -33,8 +33,9 @@ runtime=(
 )
 # An X server for a machine with no display, and what sends it keys.
 xserver=(xvfb xdotool)
-# run.sh's screenshot: xvfb-run needs xauth, the picture is taken by import.
-screenshot=(xauth imagemagick)
+# xvfb-run, with which run.sh shows the demo where there is no display, needs
+# xauth; the program takes the screenshot itself.
+screenshot=(xauth)
 # libFuzzer and the sanitizers' runtime come with clang's runtime package,
 # which clang itself only recommends.
 fuzz=(clang libclang-rt-14-dev)
@@ -51,7 +52,7 @@ packages=()
 [ $# -gt 0 ] || { sed -n '6,/^set -/{/^#/s/^# \{0,1\}//p}' "$0" >&2; exit 2; }
 for group in "$@"; do
   case "$group" in
-    run) packages+=(g++ "${build[@]}" "${runtime[@]}" "${xserver[@]}" "${screenshot[@]}") ;;
+    run) packages+=(g++ "${build[@]}" "${runtime[@]}" xvfb "${screenshot[@]}") ;;
     test) packages+=(g++ "${build[@]}" "${runtime[@]}" "${xserver[@]}" "${screenshot[@]}"
                      "${fuzz[@]}" "${tests[@]}") ;;
     bench) packages+=(g++ "${build[@]}" "${runtime[@]}" "${xserver[@]}" libbenchmark-dev) ;;

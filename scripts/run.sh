@@ -17,13 +17,6 @@ fi
 mkdir -p build
 shot="build/screenshot.png"
 echo "No display: running the demo under Xvfb for a few seconds and saving $shot"
-xvfb-run -a -s "$XVFB_SCREEN" bash -c '
-  build-release/nubivent &
-  pid=$!
-  sleep 6
-  xdotool search --sync --onlyvisible --name "Nubivent Demo" >/dev/null
-  import -window root "$1"
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
-' _ "$shot"
+# The program saves its own image area once the run is over.
+xvfb-run -a -s "$XVFB_SCREEN" build-release/nubivent --seconds 5 --screenshot "$shot"
 echo "Screenshot saved to $shot"

@@ -2,6 +2,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -152,8 +153,13 @@ CommandLine ReadCommandLine(const QStringList& arguments)
     o.Seconds = value;
   }
   o.Benchmark = parser.isSet(benchmark) || parser.isSet(results);
-  o.Results = parser.value(results);
-  o.Screenshot = parser.value(screenshot);
+  // Start-up makes the program's folder the current one, so the files named
+  // here are taken from where the program was started, now.
+  const auto fromHere = [](const QString& name) {
+    return name.isEmpty() ? name : QFileInfo(name).absoluteFilePath();
+  };
+  o.Results = fromHere(parser.value(results));
+  o.Screenshot = fromHere(parser.value(screenshot));
   if (parser.isSet(screenshot) && !o.Screenshot.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
     return failure(program, QStringLiteral("--screenshot wants a file name ending in .png, not '%1'").arg(o.Screenshot));
   return line;

@@ -23,9 +23,12 @@ struct Ran {
 
 // Runs the program to its end, within a bound; withoutDisplay takes every
 // window system away, so anything that tried to open a window would fail.
-Ran runProgram(const QStringList& arguments, bool withoutDisplay = false)
+Ran runProgram(const QStringList& arguments, bool withoutDisplay = false,
+               const QString& workingFolder = {})
 {
   QProcess program;
+  if (!workingFolder.isEmpty())
+    program.setWorkingDirectory(workingFolder);
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   if (withoutDisplay) {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
@@ -146,13 +149,14 @@ TEST(CommandLine, AFixedRunReportsItsFramesAndSavesTheImageArea)
   EXPECT_TRUE(ColourAt(image, 894, 5, background));
 }
 
+// The file is named from where the program was started, although start-up
+// moves the program into its own folder.
 TEST(CommandLine, ScreenshotWithoutALengthIsTakenAfterTheFirstFrame)
 {
   QTemporaryDir folder;
-  const QString shot = folder.filePath("first.png");
-  const Ran ran = runProgram({"--screenshot", shot});
+  const Ran ran = runProgram({"--screenshot", "first.png"}, false, folder.path());
   ASSERT_EQ(ran.status, 0) << ran.err.toStdString();
-  const QImage image(shot);
+  const QImage image(folder.filePath("first.png"));
   EXPECT_EQ(image.size(), QSize(800, 600));
   // The first frame counts no closed slot yet: the rate reads 0, and the
   // text is in its place.
