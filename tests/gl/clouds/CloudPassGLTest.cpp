@@ -134,7 +134,7 @@ TEST_F(CloudPassGL, SkyMeshReplayedFromADisplayListDrawsTheSameImage)
   // them each frame, through the real programs and octaves and the frame
   // loop's camera.
   TSkyBox sky;
-  sky.Build(10, 4);
+  sky.Build(10, TSkyBox::kCubeDome);
   sky.Place(MakeVec3f(0, 0, 0));
   const DisplayList list;
   ASSERT_NE(list.id, 0u);
@@ -571,7 +571,7 @@ TEST_F(SeamsGL, FacesOfTheSkyMeshMeetWithoutASeam)
   };
 
   TSkyBox sky;
-  sky.Build(10, 4);
+  sky.Build(10, TSkyBox::kCubeDome);
   sky.Place(MakeVec3f(0, 0, 0));
   // From above the front, from the front, from straight above, from above the
   // back and from the back.

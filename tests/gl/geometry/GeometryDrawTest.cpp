@@ -145,7 +145,7 @@ TEST_F(GeometryDraw, SkyMeshCoversTheUpperHalfDiscAndNothingElse)
   ASSERT_EQ(vertexProgram.error, "");
   ASSERT_EQ(fragmentProgram.error, "");
   TSkyBox sky;
-  sky.Build(10, 4);
+  sky.Build(10, TSkyBox::kCubeDome);
   sky.Place(MakeVec3f(0, 0, 0));
   Look(View::FromFront);
   sky.Draw();
@@ -170,7 +170,7 @@ TEST_F(GeometryDraw, SkyMeshCarriesEachCornersTextureCoordinate)
   const ArbProgram fragmentProgram(GL_FRAGMENT_PROGRAM_ARB, kFragmentProgram);
   ASSERT_EQ(vertexProgram.error, "");
   TSkyBox sky;
-  sky.Build(10, 4);
+  sky.Build(10, TSkyBox::kCubeDome);
   Look(View::FromAbove);
   sky.Draw();
   // Near the apex the top face's lattice step of 1 projects to 5 / sqrt(65);
@@ -185,7 +185,7 @@ TEST_F(GeometryDraw, TorusCoversItsRingAndLeavesTheHole)
 {
   const ArbProgram vertexProgram(GL_VERTEX_PROGRAM_ARB, VertexProgramPassing("{1, 1, 1, 1}"));
   const ArbProgram fragmentProgram(GL_FRAGMENT_PROGRAM_ARB, kFragmentProgram);
-  const TglPrimitive torus(0);
+  const TglPrimitive torus(TglPrimitive::kTorus);
   Look(View::FromAbove);
   torus.Draw();
   // From above: the ring between radius 2.5 and 5.5.
@@ -219,7 +219,7 @@ TEST_F(GeometryDraw, QuadHandsEachFieldToItsArray)
       {"normal on unit 3", "vertex.texcoord[3]", [](double, double) { return kGreen; }},
       {"normal array", "vertex.normal", [](double, double) { return kGreen; }},
   };
-  const TglPrimitive quad(1);
+  const TglPrimitive quad(TglPrimitive::kQuad);
   const ArbProgram fragmentProgram(GL_FRAGMENT_PROGRAM_ARB, kFragmentProgram);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -245,9 +245,9 @@ TEST_F(GeometryDraw, MeshesSendAllTheirTriangles)
     GTEST_SKIP() << "primitive queries need OpenGL 3.0";
   const PrimitiveQuery query;
   TSkyBox sky;
-  sky.Build(10, 4);
+  sky.Build(10, TSkyBox::kCubeDome);
   EXPECT_EQ(query.Count([&] { sky.Draw(); }), 1536u);
-  const TglPrimitive torus(0);
+  const TglPrimitive torus(TglPrimitive::kTorus);
   EXPECT_EQ(query.Count([&] { torus.Draw(); }), 4608u);
 }
 
@@ -262,27 +262,27 @@ TEST_F(GeometryDraw, MeshesWithNothingToDrawDrawNothing)
       {"sky mesh cleared",
        [] {
          TSkyBox sky;
-         sky.Build(10, 4);
+         sky.Build(10, TSkyBox::kCubeDome);
          sky.Clear();
          sky.Draw();
        }},
       {"spherical dome",
        [] {
          TSkyBox sky;
-         sky.Build(10, 1);
+         sky.Build(10, TSkyBox::kDome);
          sky.Draw();
        }},
       {"flat square",
        [] {
          TSkyBox sky;
-         sky.Build(10, 3);
+         sky.Build(10, TSkyBox::kSquare);
          sky.Draw();
        }},
       {"cube dome rebuilt as a dome",
        [] {
          TSkyBox sky;
-         sky.Build(10, 4);
-         sky.Build(10, 1);
+         sky.Build(10, TSkyBox::kCubeDome);
+         sky.Build(10, TSkyBox::kDome);
          sky.Draw();
        }},
       {"sky mesh of unknown kind",

@@ -42,7 +42,7 @@ std::vector<std::int32_t> Slice(const std::vector<std::int32_t>& v, std::size_t 
 
 TEST(Torus, SizesAndIndexList)
 {
-  const TglPrimitive torus(0);
+  const TglPrimitive torus(TglPrimitive::kTorus);
   EXPECT_EQ(torus.Kind, 0);
   ASSERT_EQ(torus.Positions.size(), 2401u);
   ASSERT_EQ(torus.Vertices.size(), 2401u);
@@ -71,7 +71,7 @@ TEST(Torus, VerticesAtKnownAnglesHaveTheirPositionsAndFrames)
       {"quarter round the Y axis", 588, {0, 0, -5.5f}, 0.75f, 0, {0, 0, -1}},
       {"last, back at the first", 2400, {5.5f, 0, 0}, 3, 1.5f, {1, 0, 0}},
   };
-  const TglPrimitive torus(0);
+  const TglPrimitive torus(TglPrimitive::kTorus);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const TPrimitiveVertex& vertex = torus.Vertices[c.index];
@@ -86,7 +86,7 @@ TEST(Torus, VerticesAtKnownAnglesHaveTheirPositionsAndFrames)
 
 TEST(Torus, MatchesTheClosedForm)
 {
-  const TglPrimitive torus(0);
+  const TglPrimitive torus(TglPrimitive::kTorus);
   for (int j = 0; j <= kSegments; ++j) {
     for (int k = 0; k <= kSegments; ++k) {
       SCOPED_TRACE(testing::Message() << "j " << j << ", k " << k);
@@ -116,7 +116,7 @@ TEST(Torus, MatchesTheClosedForm)
 
 TEST(Torus, NormalsPointOutOfTheTubeAndAgreeWithEveryTriangle)
 {
-  const TglPrimitive torus(0);
+  const TglPrimitive torus(TglPrimitive::kTorus);
   for (std::size_t v = 0; v < torus.Positions.size(); ++v) {
     const TVec3f p = torus.Positions[v];
     const TVec3f normal = torus.Vertices[v].Normal;
@@ -141,7 +141,7 @@ TEST(Torus, NormalsPointOutOfTheTubeAndAgreeWithEveryTriangle)
 
 TEST(Torus, TangentFollowsIncreasingS)
 {
-  const TglPrimitive torus(0);
+  const TglPrimitive torus(TglPrimitive::kTorus);
   for (int j = 0; j < kSegments; ++j) {
     for (int k = 0; k <= kSegments; ++k) {
       const auto here = std::size_t(kRing * j + k);
@@ -161,7 +161,7 @@ TEST(Quad, Vertices)
   };
   const Case corners[4] = {
       {{-5, 0, -5}, 0, 0}, {{-5, 0, 5}, 0, 1}, {{5, 0, 5}, 1, 1}, {{5, 0, -5}, 1, 0}};
-  const TglPrimitive quad(1);
+  const TglPrimitive quad(TglPrimitive::kQuad);
   EXPECT_EQ(quad.Kind, 1);
   ASSERT_EQ(quad.Positions.size(), 4u);
   ASSERT_EQ(quad.Vertices.size(), 4u);
@@ -239,7 +239,7 @@ TEST(Primitive, OtherKindsAndSegmentCounts)
 
 TEST(Primitive, RebuildReplacesTheModel)
 {
-  TglPrimitive model(0);
+  TglPrimitive model(TglPrimitive::kTorus);
   model.Build(1);
   EXPECT_EQ(model.Kind, 1);
   EXPECT_EQ(model.Positions.size(), 4u);

@@ -408,7 +408,7 @@ TEST(SkyBox, BuilderStepsRefuseToWritePastTheirArrays)
 
   // A full square takes no seventh vertex.
   TSkyBox square;
-  square.Build(0, 3);
+  square.Build(0, TSkyBox::kSquare);
   EXPECT_THROW(square.AddSquareVertex({0, 0, 0}, 0, 0), std::out_of_range);
   EXPECT_EQ(square.VertexCount, 6);
 }
