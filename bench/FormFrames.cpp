@@ -2,18 +2,29 @@
 // cloud pass, heads-up text and swap; only the counting is ours.
 //
 //   --model 0|1|2              what the form draws (ModelIndex)
+//   --size WxH                 the client area, set after the form is made as
+//                              the program's own --size does (default 800x680)
 //   --warmup S --seconds S     frames counted over S seconds after the warm-up
 //   --dump FILE                a frozen clock, three frames, and the visible
-//                              image (the GL window) written as a binary PPM
+//                              rows of the image written as a binary PPM
 //   --startup                  report the moment the first frame was presented
 //                              ("presented_ns", CLOCK_MONOTONIC) and quit
 //   --marks A,B,...            resident size ("rss_kb_after_A" ...) once A, B ...
 //                              frames are drawn, then quit
+//   --parts                    glFinish after each part of every frame, and
+//                              the mean time of each reported: "clouds_ms",
+//                              "hud_ms", "panels_ms", "swap_ms" and
+//                              "between_ms", from the swap to the next frame
 //   --data DIR                 the folder with the program's data files
 //   --default-heap             leave glibc's heap as it is (the program pads it)
 //
 // Frames are counted through the clock: the frame timer reads it exactly once
 // per frame, in TTimerSystem::Update, and once when it is made.
+//
+// Reports "window WxH", "frames N", "seconds S" and "rss_kb N", or what the
+// option asks for.
+#include <epoxy/gl.h>
+
 #include "bench/BenchSupport.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
@@ -22,6 +33,7 @@
 #include "shell/TimerUnit.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
 #include <QTimer>
@@ -44,16 +56,36 @@ public:
   std::int64_t Counter() const override
   {
     ++reads;
+    if (readAt)
+      readAt();
     return frozen ? 0 : steady.Counter();
   }
   // Frames begun so far: every read after the one the timer made when it was built.
   std::uint64_t Frames() const { return reads == 0 ? 0 : reads - 1; }
+  // Called at every read: the moment a frame begins.
+  std::function<void()> readAt;
 
 private:
   SteadyClock steady;
   bool frozen;
   mutable std::uint64_t reads = 0;
 };
+
+// Sums of the parts' times in nanoseconds, from the frame's first clock read
+// to its presentation and on to the next frame.
+struct PartSums {
+  std::int64_t Clouds = 0;
+  std::int64_t Hud = 0;
+  std::int64_t Panels = 0;
+  std::int64_t Swap = 0;
+  std::int64_t Between = 0;
+};
+
+PartSums minus(const PartSums& a, const PartSums& b)
+{
+  return {a.Clouds - b.Clouds, a.Hud - b.Hud, a.Panels - b.Panels, a.Swap - b.Swap,
+          a.Between - b.Between};
+}
 
 // Has timer call check every interval until it returns true.
 void pollUntil(QTimer& timer, int intervalMs, std::function<bool()> check)
@@ -92,12 +124,54 @@ int main(int argc, char* argv[])
     return 1;
   }
   form.Scene.ModelIndex = std::uint16_t(arguments.Number("model", 0));
+  const std::string size = arguments.Text("size", "");
+  if (!size.empty()) {
+    int width = 0, height = 0;
+    if (std::sscanf(size.c_str(), "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0) {
+      std::cerr << "bench_form_frames: --size wants WxH\n";
+      return 2;
+    }
+    form.resize(width, height);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+      form.setPosition(screen->availableGeometry().center() - QPoint(width / 2, height / 2));
+  }
+  {
+    const ClientLayout layout = form.Layout();
+    std::cout << "window " << layout.Width << 'x' << layout.Height << std::endl;
+  }
+
+  // Each part's time runs from the end of the one before it.
+  PartSums sums;
+  std::int64_t partBegan = 0;
+  if (arguments.Flag("parts")) {
+    clock.readAt = [&] {
+      const std::int64_t at = MonotonicNanoseconds();
+      if (partBegan != 0)
+        sums.Between += at - partBegan;
+      partBegan = at;
+    };
+    form.Scene.PartDrawn = [&](FramePart part) {
+      glFinish();
+      const std::int64_t at = MonotonicNanoseconds();
+      std::int64_t& sum = part == FramePart::Clouds ? sums.Clouds
+                          : part == FramePart::Hud  ? sums.Hud
+                                                    : sums.Panels;
+      sum += at - partBegan;
+      partBegan = at;
+    };
+    QObject::connect(&form, &TGLForm::FramePresented, [&] {
+      const std::int64_t at = MonotonicNanoseconds();
+      sums.Swap += at - partBegan;
+      partBegan = at;
+    });
+  }
   form.show();
 
   int status = 0;
   QTimer poller;
   std::uint64_t firstFrame = 0; // frames begun when the counting started
   std::int64_t firstTime = 0;
+  PartSums firstSums;
   if (startup) {
     // The first frame is presented once its Update has run and control is
     // back in the event loop, which is where this check runs.
@@ -110,10 +184,14 @@ int main(int argc, char* argv[])
       return true;
     });
   } else if (!dump.empty()) {
-    pollUntil(poller, 0, [&] {
+    const bool readBack = QGuiApplication::platformName() != QLatin1String("xcb");
+    form.KeepFrames(readBack);
+    pollUntil(poller, 0, [&, readBack] {
       if (clock.Frames() < 3)
         return false;
-      QImage image = form.screen()->grabWindow(form.winId()).toImage();
+      // X11 lets the window be read back as the server shows it; elsewhere
+      // the frame is read back as it was drawn, before it was presented.
+      QImage image = readBack ? form.LastFrame() : form.screen()->grabWindow(form.winId()).toImage();
       const ClientLayout layout = form.Layout();
       image = image.copy(0, 0, layout.Width, layout.VisibleHeight());
       if (!image.convertToFormat(QImage::Format_RGB888).save(QString::fromStdString(dump), "PPM"))
@@ -143,15 +221,26 @@ int main(int argc, char* argv[])
   } else {
     const int warmupMs = int(arguments.Number("warmup", 1) * 1000);
     const int durationMs = int(arguments.Number("seconds", 3) * 1000);
+    // Both run between frames, where the sums hold whole frames.
     QTimer::singleShot(warmupMs, Qt::PreciseTimer, [&] {
       firstFrame = clock.Frames();
       firstTime = MonotonicNanoseconds();
+      firstSums = sums;
     });
     QTimer::singleShot(warmupMs + durationMs, Qt::PreciseTimer, [&] {
       const std::uint64_t frames = clock.Frames() - firstFrame;
       const std::int64_t elapsed = MonotonicNanoseconds() - firstTime;
-      std::cout << "frames " << frames << "\nseconds " << double(elapsed) / 1e9 << "\nrss_kb "
-                << ResidentKilobytes() << std::endl;
+      std::cout << "frames " << frames << "\nseconds " << double(elapsed) / 1e9;
+      if (arguments.Flag("parts")) {
+        const PartSums counted = minus(sums, firstSums);
+        const double perFrame = frames > 0 ? 1e6 * double(frames) : 1;
+        std::cout << "\nclouds_ms " << double(counted.Clouds) / perFrame << "\nhud_ms "
+                  << double(counted.Hud) / perFrame << "\npanels_ms "
+                  << double(counted.Panels) / perFrame << "\nswap_ms "
+                  << double(counted.Swap) / perFrame << "\nbetween_ms "
+                  << double(counted.Between) / perFrame;
+      }
+      std::cout << "\nrss_kb " << ResidentKilobytes() << std::endl;
       QCoreApplication::quit();
     });
   }

@@ -1,20 +1,33 @@
-// Frame rate of the real form against the two bare loops, in one run: each
-// loop runs for a few seconds in a process of its own, and the three take
-// turns for several rounds so that a disturbance of the machine falls on all
-// of them alike. A ratio is the median over the rounds of the ratio within a
-// round, so that a round spoilt by other work on the machine weighs little.
+// Frame rate of the real form against bare loops at one client size, in one
+// run: each loop runs for a few seconds in a process of its own, and they
+// take turns for several rounds so that a disturbance of the machine falls on
+// all of them alike. A ratio is the median over the rounds of the ratio
+// within a round, so that a round spoilt by other work on the machine weighs
+// little.
 //
+// The bare loops draw the same frame with the same renderer and no toolkit:
+// one in a window of the whole client, panels' strip included, and one in a
+// window of only the rows above the panels, the image's strip lying below the
+// window's bottom edge, which is the least any host can present.
+//
+//   --size WxH                   the client area (default 800x680)
 //   --model 0|1|2 --label TEXT   what is drawn, and its name in the output
 //   --seconds S --warmup S --rounds N
 //   --reported                   figures without a target of their own
 //   --default-heap               also run the form and the bare visible loop
 //                                with glibc's heap left as it is
-//   --check DIR                  first compare the three loops' images (frozen
-//                                clock) through files written into DIR
+//   --check DIR                  first compare the loops' images (frozen
+//                                clock) through files written into DIR; any
+//                                pixel of the visible rows that differs fails
+//   --parts N                    then N rounds of the form and the bare
+//                                whole-client loop with glFinish after every
+//                                part of a frame: where a frame's time goes
+//   --wayland                    on a Wayland session: the form against the
+//                                bare Wayland loop of the whole client,
+//                                reported only
 //
 // With LP_NUM_THREADS set in the environment, every loop gets it.
 #include "bench/BenchSupport.h"
-#include "shell/FormDescription.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -26,16 +39,11 @@
 
 namespace {
 
-// The form's client area and the strip of its two bottom panels, which
-// covers the bottom rows of the image.
-constexpr int kClientWidth = FormDescription::kClientWidth;
-constexpr int kClientHeight = FormDescription::kClientHeight;
-constexpr int kHiddenStrip = FormDescription::kPanel1Height + FormDescription::kBakPanelHeight;
-
 struct Loop {
-  const char* name;
+  std::string name;
   std::vector<std::string> command;
   std::vector<double> roundRates;
+  std::string window; // WxH, as the loop reported it
   double Rate() const { return Median(roundRates); }
 };
 
@@ -110,146 +118,181 @@ std::pair<int, long> compareTop(const Image& a, const Image& b, int width, int h
   return {largest, differing};
 }
 
-bool checkImages(const std::string& dir, const std::string& model, const std::string& label,
-                 const std::string& benchDir)
+std::vector<std::string> with(std::vector<std::string> command,
+                              const std::vector<std::string>& more)
 {
-  const std::string ours = dir + "/form-" + model + ".ppm";
-  const std::string full = dir + "/bare-full-" + model + ".ppm";
-  const std::string visible = dir + "/bare-visible-" + model + ".ppm";
-  const std::string size = std::to_string(kClientWidth) + "x";
-  const ChildReport reports[] = {
-      RunChild({benchDir + "/bench_form_frames", "--model", model, "--dump", ours}),
-      RunChild({benchDir + "/bench_bare_frames", "--model", model, "--size",
-                size + std::to_string(kClientHeight), "--dump", full}),
-      RunChild({benchDir + "/bench_bare_frames", "--model", model, "--size",
-                size + std::to_string(kClientHeight - kHiddenStrip), "--strip",
-                std::to_string(kHiddenStrip), "--dump", visible}),
-  };
-  for (const ChildReport& report : reports) {
-    if (report.ExitStatus != 0)
-      throw std::runtime_error("a loop could not write its image:\n" + report.Output);
-  }
-  const Image oursImage = readPpm(ours), fullImage = readPpm(full), visibleImage = readPpm(visible);
-  const int width = kClientWidth, height = kClientHeight - kHiddenStrip;
-  for (const Image* image : {&oursImage, &fullImage, &visibleImage}) {
-    if (image->width < width || image->height < height)
-      throw std::runtime_error("an image is smaller than the visible rows");
-  }
-  const auto [fullLargest, fullCount] = compareTop(oursImage, fullImage, width, height);
-  const auto [visibleLargest, visibleCount] = compareTop(oursImage, visibleImage, width, height);
-  std::cout << "image " << label << ": " << width << "x" << height
+  command.insert(command.end(), more.begin(), more.end());
+  return command;
+}
+
+ChildReport runLoop(const std::string& name, const std::vector<std::string>& command)
+{
+  const ChildReport report = RunChild(command);
+  if (report.ExitStatus != 0)
+    throw std::runtime_error(name + " failed:\n" + report.Output);
+  return report;
+}
+
+// Each bare loop's image against the form's, over the form's image: the
+// visible rows. True when no pixel differs.
+bool checkImages(const std::string& dir, const std::string& label, const Loop& form,
+                 const std::vector<const Loop*>& bare)
+{
+  std::string stem = label;
+  std::replace(stem.begin(), stem.end(), ' ', '-');
+  const std::string formFile = dir + "/form-" + stem + ".ppm";
+  runLoop(form.name, with(form.command, {"--dump", formFile}));
+  const Image formImage = readPpm(formFile);
+  std::cout << "image " << label << ": " << formImage.width << "x" << formImage.height
             << " visible rows, pixels that differ from the real form's (largest channel "
-               "difference): bare full window "
-            << fullCount << " (" << fullLargest << "), bare visible window " << visibleCount << " ("
-            << visibleLargest << ")" << std::endl;
-  return fullLargest <= 2 && visibleLargest <= 2;
+               "difference):";
+  bool same = true;
+  for (std::size_t index = 0; index < bare.size(); ++index) {
+    const std::string file = dir + "/bare-" + std::to_string(index) + "-" + stem + ".ppm";
+    runLoop(bare[index]->name, with(bare[index]->command, {"--dump", file}));
+    const Image image = readPpm(file);
+    if (image.width < formImage.width || image.height < formImage.height)
+      throw std::runtime_error(bare[index]->name + "'s image is smaller than the visible rows");
+    const auto [largest, count] = compareTop(formImage, image, formImage.width, formImage.height);
+    std::cout << (index == 0 ? " " : ", ") << bare[index]->name << " " << count << " (" << largest
+              << ")";
+    same = same && count == 0;
+  }
+  std::cout << std::endl;
+  return same;
+}
+
+// Mean times of a frame's parts, in milliseconds, medians over the rounds.
+struct PartTimes {
+  std::vector<double> clouds, hud, panels, swap, between, frame;
+};
+
+void addParts(PartTimes& times, const ChildReport& report)
+{
+  times.clouds.push_back(report.Number("clouds_ms"));
+  times.hud.push_back(report.Number("hud_ms"));
+  times.panels.push_back(report.Number("panels_ms"));
+  times.swap.push_back(report.Number("swap_ms"));
+  times.between.push_back(report.Has("between_ms") ? report.Number("between_ms") : 0);
+  times.frame.push_back(1000 * report.Number("seconds") / report.Number("frames"));
+}
+
+// One "parts|" line for the summary's second table: where the time of a frame
+// drawn with glFinish after every part goes, and the free-running frame.
+void printParts(const std::string& label, const std::string& loop, const PartTimes& times,
+                double freeRunningMs)
+{
+  const double clouds = Median(times.clouds), hud = Median(times.hud),
+               panels = Median(times.panels), swap = Median(times.swap),
+               between = Median(times.between), frame = Median(times.frame);
+  std::cout << "parts " << label << ", " << loop << " (glFinish after each part): clouds "
+            << Fixed(clouds, 2) << " ms, heads-up text " << Fixed(hud, 2) << " ms, panels "
+            << Fixed(panels, 2) << " ms, swap " << Fixed(swap, 2) << " ms, toolkit between frames "
+            << Fixed(between, 2) << " ms; frame " << Fixed(frame, 2) << " ms, free-running "
+            << Fixed(freeRunningMs, 2) << " ms" << std::endl;
+  std::cout << "parts|" << label << '|' << loop << '|' << Fixed(clouds, 2) << '|' << Fixed(hud, 2)
+            << '|' << Fixed(panels, 2) << '|' << Fixed(swap, 2) << '|' << Fixed(between, 2) << '|'
+            << Fixed(frame, 2) << '|' << Fixed(freeRunningMs, 2) << std::endl;
 }
 
 int run(const Arguments& arguments)
 {
   const std::string benchDir = ExecutableDirectory();
   const std::string model = Fixed(arguments.Number("model", 0), 0);
-  const std::string label = arguments.Text("label", "model " + model);
+  const std::string size = arguments.Text("size", "800x680");
+  const char* threads = std::getenv("LP_NUM_THREADS");
+  const std::string label = arguments.Text("label", "model " + model) + " " + size +
+                            (threads != nullptr ? std::string(", LP_NUM_THREADS=") + threads : "");
   const std::string seconds = Fixed(arguments.Number("seconds", 2), 2);
   const std::string warmup = Fixed(arguments.Number("warmup", 1), 2);
   const int rounds = int(arguments.Number("rounds", 6));
-  const char* threads = std::getenv("LP_NUM_THREADS");
-  const std::string threadNote = threads != nullptr ? std::string(", LP_NUM_THREADS=") + threads : "";
+  const bool wayland = arguments.Flag("wayland");
+  const bool reported = arguments.Flag("reported") || wayland;
 
-  if (arguments.Flag("check") &&
-      !checkImages(arguments.Text("check", "."), model, label + threadNote, benchDir)) {
-    std::cerr << "bench_frames: the loops do not draw the same image\n";
-    return 1;
-  }
-
-  const std::string width = std::to_string(kClientWidth);
+  const std::vector<std::string> drawn = {"--model", model, "--size", size};
+  const std::string bareProgram =
+      benchDir + (wayland ? "/bench_wayland_frames" : "/bench_bare_frames");
   std::vector<Loop> loops = {
-      {"real form", {benchDir + "/bench_form_frames", "--model", model}, {}},
-      {"bare full", {benchDir + "/bench_bare_frames", "--model", model, "--size",
-                     width + "x" + std::to_string(kClientHeight)}, {}},
-      {"bare visible", {benchDir + "/bench_bare_frames", "--model", model, "--size",
-                        width + "x" + std::to_string(kClientHeight - kHiddenStrip), "--strip",
-                        std::to_string(kHiddenStrip)}, {}},
+      {"real form", with({benchDir + "/bench_form_frames"}, drawn), {}, ""},
+      {wayland ? "bare Wayland whole client" : "bare whole client", with({bareProgram}, drawn), {},
+       ""},
   };
-  const bool defaultHeap = arguments.Flag("default-heap");
+  if (!wayland)
+    loops.push_back({"bare visible rows", with({bareProgram, "--visible"}, drawn), {}, ""});
+  const bool defaultHeap = arguments.Flag("default-heap") && !wayland;
   if (defaultHeap) {
-    loops.push_back({"real form, default heap",
-                     {benchDir + "/bench_form_frames", "--model", model, "--default-heap"}, {}});
-    loops.push_back({"bare visible, default heap",
-                     {benchDir + "/bench_bare_frames", "--model", model, "--size",
-                      width + "x" + std::to_string(kClientHeight - kHiddenStrip), "--strip",
-                      std::to_string(kHiddenStrip), "--default-heap"}, {}});
+    loops.push_back({"real form, default heap", with(loops[0].command, {"--default-heap"}), {}, ""});
+    loops.push_back(
+        {"bare visible rows, default heap", with(loops[2].command, {"--default-heap"}), {}, ""});
   }
+
+  if (arguments.Flag("check")) {
+    std::vector<const Loop*> bare;
+    for (std::size_t index = 1; index < loops.size() && index < 3; ++index)
+      bare.push_back(&loops[index]);
+    if (!checkImages(arguments.Text("check", "."), label, loops[0], bare)) {
+      std::cerr << "bench_frames: the loops do not draw the same image\n";
+      return 1;
+    }
+  }
+
   for (int round = 0; round < rounds; ++round) {
     for (std::size_t turn = 0; turn < loops.size(); ++turn) {
       Loop& loop = loops[(turn + std::size_t(round)) % loops.size()];
-      std::vector<std::string> command = loop.command;
-      command.insert(command.end(), {"--seconds", seconds, "--warmup", warmup});
-      const ChildReport report = RunChild(command);
-      if (report.ExitStatus != 0)
-        throw std::runtime_error(std::string(loop.name) + " failed:\n" + report.Output);
+      const ChildReport report =
+          runLoop(loop.name, with(loop.command, {"--seconds", seconds, "--warmup", warmup}));
       loop.roundRates.push_back(report.Number("frames") / report.Number("seconds"));
+      loop.window = report.Values.count("window") != 0 ? report.Values.at("window") : size;
     }
   }
   for (const Loop& loop : loops) {
-    std::cout << "rounds " << label << threadNote << ", " << loop.name << ":";
+    std::cout << "rounds " << label << ", " << loop.name << " (" << loop.window << "):";
     for (double rate : loop.roundRates)
       std::cout << ' ' << Fixed(rate, 1);
     std::cout << " fps" << std::endl;
   }
 
-  const Loop& ours = loops[0];
-  struct Against {
-    const Loop& bare;
-    const char* what;
-    double target;
+  const auto compare = [&](const Loop& ours, const Loop& reference, bool target,
+                           const std::string& figure) {
+    const double ratio = roundRatio(ours, reference);
+    std::cout << "frame " << label << ": " << ours.name << " vs " << reference.name << " ("
+              << reference.window << "): " << Fixed(ours.Rate(), 1) << " vs "
+              << Fixed(reference.Rate(), 1) << " fps (medians)"
+              << (target ? ", target >= 0.97" : "") << ", ratio " << Fixed(ratio, 3) << " ("
+              << middleHalf(ours, reference) << ")" << std::endl;
+    PrintTableRow("frame rate, " + label + ", " + figure, Fixed(ours.Rate(), 1) + " fps",
+                  Fixed(reference.Rate(), 1) + " fps", ratio,
+                  target && !reported ? Goal::AtLeast : Goal::Report, 0.97);
   };
-  const std::string visibleSize = width + "x" + std::to_string(kClientHeight - kHiddenStrip);
-  const std::string fullSize = width + "x" + std::to_string(kClientHeight);
-  const Against comparisons[] = {
-      {loops[1], "bare window of the whole client, every row shaded", 1.05},
-      {loops[2], "bare window of the visible rows, same viewport", 0.97},
-  };
-  for (const Against& against : comparisons) {
-    const double ratio = roundRatio(ours, against.bare);
-    const std::string size = &against.bare == &loops[1] ? fullSize : visibleSize;
-    std::cout << "frame " << label << threadNote << ": real form vs " << against.what << " ("
-              << size << "): " << Fixed(ours.Rate(), 1) << " vs " << Fixed(against.bare.Rate(), 1)
-              << " fps (medians), target >= " << Fixed(against.target, 2) << ", ratio "
-              << Fixed(ratio, 3) << " (" << middleHalf(ours, against.bare) << ")" << std::endl;
-    PrintTableRow("frame rate, " + label + threadNote + ", vs bare " + size,
-                  Fixed(ours.Rate(), 1) + " fps", Fixed(against.bare.Rate(), 1) + " fps", ratio,
-                  arguments.Flag("reported") ? Goal::Report : Goal::AtLeast, against.target);
+  if (wayland) {
+    compare(loops[0], loops[1], false, "Wayland, vs bare Wayland " + loops[1].window);
+  } else {
+    compare(loops[0], loops[2], true, "vs bare visible rows " + loops[2].window);
+    compare(loops[0], loops[1], false, "vs bare whole client " + loops[1].window);
+    // The floor against itself: what presenting the strip's rows costs a
+    // loop that does nothing else differently.
+    compare(loops[2], loops[1], false,
+            "floor: bare visible rows " + loops[2].window + " vs bare whole client");
   }
-  // The floor against itself: what shading the hidden rows costs a loop
-  // that does nothing else differently. Ours cannot gain more than this by
-  // leaving them out.
-  const double hiddenRows = roundRatio(loops[2], loops[1]);
-  std::cout << "frame " << label << threadNote << ": bare visible (" << visibleSize
-            << ") vs bare full (" << fullSize << "): " << Fixed(loops[2].Rate(), 1) << " vs "
-            << Fixed(loops[1].Rate(), 1) << " fps, ratio " << Fixed(hiddenRows, 3) << " ("
-            << middleHalf(loops[2], loops[1]) << ")" << std::endl;
-  PrintTableRow("frame rate, " + label + threadNote + ", floor: bare " + visibleSize +
-                    " vs bare " + fullSize,
-                Fixed(loops[2].Rate(), 1) + " fps", Fixed(loops[1].Rate(), 1) + " fps", hiddenRows,
-                Goal::Report, 0);
   if (defaultHeap) {
-    const Loop& oursBefore = loops[3];
-    const Loop& bareBefore = loops[4];
-    std::cout << "frame " << label << threadNote << ", glibc's default heap in both: real form vs bare "
-              << visibleSize << ": " << Fixed(oursBefore.Rate(), 1) << " vs "
-              << Fixed(bareBefore.Rate(), 1) << " fps, ratio "
-              << Fixed(roundRatio(oursBefore, bareBefore), 3) << std::endl;
-    PrintTableRow("frame rate, " + label + threadNote + ", both with default heap, vs bare " +
-                      visibleSize,
-                  Fixed(oursBefore.Rate(), 1) + " fps", Fixed(bareBefore.Rate(), 1) + " fps",
-                  roundRatio(oursBefore, bareBefore), Goal::Report, 0);
-    std::cout << "frame " << label << threadNote << ": real form, padded heap vs default heap: "
-              << Fixed(ours.Rate(), 1) << " vs " << Fixed(oursBefore.Rate(), 1) << " fps, ratio "
-              << Fixed(roundRatio(ours, oursBefore), 3) << std::endl;
-    PrintTableRow("frame rate, " + label + threadNote + ", real form padded heap, vs default heap",
-                  Fixed(ours.Rate(), 1) + " fps", Fixed(oursBefore.Rate(), 1) + " fps",
-                  roundRatio(ours, oursBefore), Goal::Report, 0);
+    compare(loops[3], loops[4], false, "both with glibc's default heap, vs bare visible rows");
+    compare(loops[0], loops[3], false, "real form, padded heap vs default heap");
+  }
+
+  const int partRounds = int(arguments.Number("parts", 0));
+  if (partRounds > 0) {
+    PartTimes formParts, bareParts;
+    for (int round = 0; round < partRounds; ++round) {
+      for (int turn = 0; turn < 2; ++turn) {
+        const bool form = (turn + round) % 2 == 0;
+        const Loop& loop = loops[form ? 0 : 1];
+        const ChildReport report = runLoop(
+            loop.name, with(loop.command, {"--parts", "--seconds", seconds, "--warmup", warmup}));
+        addParts(form ? formParts : bareParts, report);
+      }
+    }
+    printParts(label, loops[0].name, formParts, 1000 / loops[0].Rate());
+    printParts(label, loops[1].name, bareParts, 1000 / loops[1].Rate());
   }
   return 0;
 }

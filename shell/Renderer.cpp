@@ -116,13 +116,20 @@ void Renderer::Frame(const FrameArea& area, const FrameColors& colors, TTimerSys
   glRotatef(ViewAngle, 1, 0, 0);
 
   DrawClouds(timer.FrameTime, colors.Cloud1, colors.Cloud2);
+  if (PartDrawn)
+    PartDrawn(FramePart::Clouds);
   DrawHud(timer.GetFPS());
+  if (PartDrawn)
+    PartDrawn(FramePart::Hud);
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
   // The panels' pixels are opaque, alpha included.
-  if (panels != nullptr)
+  if (panels != nullptr) {
     DrawPanels(area, *panels);
+    if (PartDrawn)
+      PartDrawn(FramePart::Panels);
+  }
 }
 
 void Renderer::DrawClouds(double frameTime, PanelColor cloud1, PanelColor cloud2)

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,10 @@ struct PanelImage {
   std::uint64_t Serial = 0;
 };
 
+// The parts of a frame, in the order Frame draws them. The clear and the
+// camera count with the clouds.
+enum class FramePart { Clouds, Hud, Panels };
+
 class Renderer {
 public:
   enum class StartResult { Ready, MissingExtensions };
@@ -74,6 +79,11 @@ public:
   void DrawHud(std::int64_t fps);
   // The panels' pixels over the strip at the bottom of the area.
   void DrawPanels(const FrameArea& area, const PanelImage& panels);
+
+  // Where set, Frame calls it as soon as each part's commands are handed to
+  // the driver, so that a benchmark can time the parts; the program leaves
+  // it empty.
+  std::function<void(FramePart)> PartDrawn;
 
   // Deletes every OpenGL object this renderer made, in one place; the
   // context must be current. Abandon forgets them without a GL call, for a

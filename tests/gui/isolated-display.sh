@@ -9,10 +9,14 @@
 #   NUBIVENT_TEST_SESSION=desktop        both, with both variables set and no
 #                                        platform chosen, as GNOME and KDE give
 #   NUBIVENT_TEST_SCALE=N                the session's scale factor (default 1)
+#   NUBIVENT_TEST_SCREEN=WxHxD           the screen, or weston's output (WxH),
+#                                        default 1280x1024x24
 # Each session has a private runtime folder, as a desktop login gives one.
 set -euo pipefail
 session=${NUBIVENT_TEST_SESSION:-x11}
 scale=${NUBIVENT_TEST_SCALE:-1}
+screen=${NUBIVENT_TEST_SCREEN:-1280x1024x24}
+IFS=x read -r screenWidth screenHeight _ <<<"$screen"
 runtime=$(mktemp -d)
 chmod 700 "$runtime"
 export XDG_RUNTIME_DIR=$runtime
@@ -29,7 +33,7 @@ trap cleanup EXIT
 start_x11() {
   local fifo="$runtime/display" display
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" 2>/dev/null &
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$fifo" 2>/dev/null &
   servers+=($!)
   read -r display <"$fifo"
   export DISPLAY=":$display"
@@ -40,7 +44,7 @@ start_wayland() {
   # lets weston-screenshooter take the output.
   local socket=nubivent-test
   weston --backend=headless-backend.so --use-pixman --debug --idle-time=0 \
-    --width=1280 --height=1024 --scale="$scale" --socket="$socket" \
+    --width="$screenWidth" --height="$screenHeight" --scale="$scale" --socket="$socket" \
     >"$runtime/weston.log" 2>&1 &
   servers+=($!)
   for _ in $(seq 200); do

@@ -1,0 +1,208 @@
+#include <epoxy/gl.h>
+
+#include "bench/BareLoop.h"
+
+#include "platform/Clock.h"
+#include "shell/FormDescription.h"
+#include "shell/FrameHeap.h"
+
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+// Counter stands still: every frame lasts 0 s, so the clouds and the frame
+// rate line are the same in every run.
+class FrozenClock final : public IClock {
+public:
+  std::int64_t Frequency() const override { return 1'000'000'000; }
+  std::int64_t Counter() const override { return 0; }
+};
+
+// The window colour of the toolkit's default palette, behind the two colour
+// panels' row.
+constexpr PanelColor kWindowColor = PanelColor::FromRGB(0xEF, 0xEF, 0xEF);
+
+// The strip as plain fills where the form's panels lie: the same size and so
+// the same work for the renderer as the image the toolkit paints, without
+// the borders and captions, which only the toolkit can draw. The strip is
+// never part of the image check.
+PanelImage plainPanels(const ClientLayout& layout, const FrameColors& colors)
+{
+  PanelImage panels;
+  panels.Width = layout.Width;
+  panels.Height = layout.Strip;
+  panels.Rgba.resize(std::size_t(panels.Width) * std::size_t(panels.Height) * 4);
+  const int stripTop = layout.Height - layout.Strip;
+  const auto fill = [&](const PixelRect& rect, PanelColor color) {
+    for (int y = std::max(rect.Y, stripTop); y < rect.Y + rect.Height && y < layout.Height; ++y) {
+      for (int x = std::max(rect.X, 0); x < rect.X + rect.Width && x < layout.Width; ++x) {
+        std::uint8_t* pixel =
+            &panels.Rgba[(std::size_t(y - stripTop) * std::size_t(panels.Width) + std::size_t(x)) * 4];
+        pixel[0] = color.Red();
+        pixel[1] = color.Green();
+        pixel[2] = color.Blue();
+        pixel[3] = 0xFF;
+      }
+    }
+  };
+  fill(layout.BakPanel, colors.Background);
+  fill(layout.Panel1, kWindowColor);
+  fill(layout.Col1Panel, colors.Cloud1);
+  fill(layout.Col2Panel, colors.Cloud2);
+  panels.Serial = 1;
+  return panels;
+}
+
+void writePpm(const std::string& fileName, int width, int height,
+              const std::vector<unsigned char>& rgb)
+{
+  std::ofstream file(fileName, std::ios::binary);
+  file << "P6\n" << width << ' ' << height << "\n255\n";
+  file.write(reinterpret_cast<const char*>(rgb.data()), std::streamsize(rgb.size()));
+  if (!file)
+    throw std::runtime_error("cannot write " + fileName);
+}
+
+// Sums of the parts' times over the counted frames, in nanoseconds.
+struct PartSums {
+  std::int64_t Clouds = 0;
+  std::int64_t Hud = 0;
+  std::int64_t Panels = 0;
+  std::int64_t Swap = 0;
+};
+
+} // namespace
+
+BareGeometry ReadBareGeometry(const Arguments& arguments)
+{
+  int width = FormDescription::kClientWidth, height = FormDescription::kClientHeight;
+  const std::string size = arguments.Text("size", "");
+  if (!size.empty() && (std::sscanf(size.c_str(), "%dx%d", &width, &height) != 2 || width <= 0 ||
+                        height <= 0))
+    throw std::invalid_argument("--size wants WxH");
+  BareGeometry geometry;
+  geometry.Layout = ComputeClientLayout(width, height, 1);
+  geometry.VisibleOnly = arguments.Flag("visible");
+  geometry.WindowWidth = geometry.Layout.Width;
+  geometry.WindowHeight =
+      geometry.VisibleOnly ? geometry.Layout.VisibleHeight() : geometry.Layout.Height;
+  if (geometry.WindowHeight <= 0)
+    throw std::invalid_argument("--size leaves no visible rows");
+  return geometry;
+}
+
+void PrepareBareHeap(const Arguments& arguments)
+{
+  if (!arguments.Flag("default-heap"))
+    KeepHeapForFrames();
+}
+
+int RunBareLoop(const Arguments& arguments, const BareGeometry& geometry, BareWindow& window)
+{
+  const auto model = std::uint16_t(arguments.Number("model", 0));
+  const std::string dump = arguments.Text("dump", "");
+  const std::string dataDir = arguments.Text("data", NUBIVENT_BENCH_DATA_DIR);
+  const bool parts = arguments.Flag("parts");
+
+  const SteadyClock steady;
+  const FrozenClock frozen;
+  TTimerSystem timer(dump.empty() ? static_cast<const IClock&>(steady) : frozen);
+  auto scene = std::make_unique<Renderer>();
+  if (scene->Start(dataDir) != Renderer::StartResult::Ready)
+    throw std::runtime_error("the driver lacks the assembly-program extensions");
+  scene->BuildSky();
+  scene->ModelIndex = model;
+  // Without a toolkit nobody reads the locale from the environment.
+  std::setlocale(LC_NUMERIC, "");
+
+  const ClientLayout& layout = geometry.Layout;
+  // In a window of the visible rows the image's strip lies below the
+  // window's bottom edge; the panels are drawn there all the same.
+  const FrameArea area{layout.Width, layout.Height, layout.Strip,
+                       geometry.VisibleOnly ? -layout.Strip : 0};
+  const FrameColors colors{FormDescription::kBackgroundStart, FormDescription::kColor1Start,
+                           FormDescription::kColor2Start};
+  const PanelImage panels = plainPanels(layout, colors);
+  std::cout << "window " << geometry.WindowWidth << 'x' << geometry.WindowHeight << std::endl;
+
+  if (!dump.empty()) {
+    for (int frame = 0; frame < 3; ++frame) {
+      scene->Frame(area, colors, timer, &panels);
+      if (frame < 2)
+        window.Swap();
+    }
+    glFinish();
+    writePpm(dump, geometry.WindowWidth, geometry.WindowHeight,
+             window.PresentAndCapture(geometry.WindowWidth, geometry.WindowHeight));
+    scene->Release();
+    return 0;
+  }
+
+  const auto warmup = std::int64_t(arguments.Number("warmup", 1) * 1e9);
+  const auto duration = std::int64_t(arguments.Number("seconds", 3) * 1e9);
+  const std::int64_t started = MonotonicNanoseconds();
+  std::int64_t countFrom = 0, now = started;
+  std::uint64_t frames = 0;
+  // Free-running: handing the commands over, and the swap, in which
+  // llvmpipe shades the frame and copies it to the server.
+  std::int64_t drawing = 0, swapping = 0;
+  // With --parts: each part finished before the next begins, so that its
+  // time is its own; llvmpipe then shades each part apart instead of all of
+  // a frame's at once, which makes the frame itself dearer.
+  PartSums sums;
+  std::int64_t partBegan = 0;
+  if (parts) {
+    scene->PartDrawn = [&](FramePart part) {
+      glFinish();
+      const std::int64_t at = MonotonicNanoseconds();
+      std::int64_t& sum = part == FramePart::Clouds ? sums.Clouds
+                          : part == FramePart::Hud  ? sums.Hud
+                                                    : sums.Panels;
+      if (countFrom != 0)
+        sum += at - partBegan;
+      partBegan = at;
+    };
+  }
+  while (true) {
+    const std::int64_t frameStart = MonotonicNanoseconds();
+    partBegan = frameStart;
+    scene->Frame(area, colors, timer, &panels);
+    const std::int64_t drawn = MonotonicNanoseconds();
+    window.Swap();
+    now = MonotonicNanoseconds();
+    if (countFrom == 0) {
+      if (now - started >= warmup) {
+        countFrom = now;
+        frames = 0;
+      }
+    } else {
+      ++frames;
+      drawing += drawn - frameStart;
+      swapping += now - drawn;
+      if (now - countFrom >= duration)
+        break;
+    }
+  }
+  const double perFrame = frames > 0 ? 1e6 * double(frames) : 1;
+  std::cout << "frames " << frames << "\nseconds " << double(now - countFrom) / 1e9;
+  if (parts) {
+    sums.Swap = swapping;
+    std::cout << "\nclouds_ms " << double(sums.Clouds) / perFrame << "\nhud_ms "
+              << double(sums.Hud) / perFrame << "\npanels_ms " << double(sums.Panels) / perFrame
+              << "\nswap_ms " << double(sums.Swap) / perFrame;
+  } else {
+    std::cout << "\ndraw_ms " << double(drawing) / perFrame << "\nswap_ms "
+              << double(swapping) / perFrame;
+  }
+  std::cout << "\nrss_kb " << ResidentKilobytes() << std::endl;
+  scene->PartDrawn = nullptr;
+  scene->Release();
+  return 0;
+}

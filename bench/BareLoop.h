@@ -1,0 +1,60 @@
+#pragma once
+// What the bare loops share, whatever window system they present through:
+// the client's layout at the size asked for, the frame the form draws (the
+// same renderer, area, colours and a panels' strip of the same size), the
+// counted loop and the loop that times the frame's parts.
+//
+// Options every bare loop takes:
+//   --size WxH       the client area (default the form's, 800x680)
+//   --visible        a window of only the rows above the panels, with the
+//                    image's strip below the window's bottom edge; without
+//                    it the window is the whole client, panels included
+//   --model 0|1|2    sky mesh, quad, torus
+//   --warmup S --seconds S   frames are counted over S seconds after the warm-up
+//   --parts          instead: glFinish after each part of every frame, and
+//                    the mean time of each part reported ("clouds_ms",
+//                    "hud_ms", "panels_ms", "swap_ms")
+//   --dump FILE      instead: a frozen clock, three frames, and the window's
+//                    image written to FILE as a binary PPM
+//   --data DIR       the folder with font.tga, font.fnt and shader/
+//   --default-heap   leave glibc's heap as it is instead of padding it as the
+//                    program does
+//
+// Reports "window WxH", "frames N", "seconds S" and "rss_kb N" on standard
+// output.
+#include "bench/BenchSupport.h"
+#include "shell/ClientLayout.h"
+#include "shell/Renderer.h"
+
+#include <vector>
+
+// The window a bare loop draws into, its context current from the moment it
+// is made.
+class BareWindow {
+public:
+  virtual ~BareWindow() = default;
+  // Presents the frame and serves what the server sent meanwhile, as any
+  // program with a window has to.
+  virtual void Swap() = 0;
+  // Presents the frame just drawn and returns the window's image, top row
+  // first, RGB: as the server shows it where it can be read back from there,
+  // otherwise as it was drawn.
+  virtual std::vector<unsigned char> PresentAndCapture(int width, int height) = 0;
+};
+
+// The client, and the window that shows it.
+struct BareGeometry {
+  ClientLayout Layout;
+  bool VisibleOnly = false;
+  int WindowWidth = 0;
+  int WindowHeight = 0;
+};
+
+BareGeometry ReadBareGeometry(const Arguments& arguments);
+
+// Pads the heap as the program does, unless asked not to; before the window
+// is made, as the program does it before the toolkit starts.
+void PrepareBareHeap(const Arguments& arguments);
+
+// Starts the renderer in the window and runs what the arguments ask for.
+int RunBareLoop(const Arguments& arguments, const BareGeometry& geometry, BareWindow& window);
