@@ -1,12 +1,35 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in Release and runs them, then prints one table:
-# figure, ours, reference, ratio, target. Every ratio compares two things
-# measured in the same run; the frame and start-up figures run on an X server
-# of their own (Xvfb), the rest needs no display.
+# Builds the benchmarks in Release and runs them, then prints two tables.
 #
-#   scripts/bench.sh           the full run (the memory figure alone draws
-#                              100,000 frames; about half an hour)
+# The first: figure, ours, reference, ratio, target. Every ratio compares two
+# things measured in the same run, taking turns. Frame rates are those of the
+# real form (Qt, its window, its idle handler, the renderer) against bare
+# loops with no toolkit that host the same renderer and draw the same frame,
+# at client sizes 800x680, 1920x1080 and 3840x2160 (scale 1, so logical and
+# device pixels agree), each size after an image check (frozen clock, no
+# pixel of the visible rows may differ). The target, >= 0.97, is against the
+# bare window of the rows above the panels, which presents the least any
+# host can; against the bare window of the whole client it is reported. Then
+# the resident size after 100,000 frames against after 10,000 (<= 1.00, with
+# the warm-up from 1,000 frames beside it), start-up against an empty Qt GL
+# window, the noise and the image readers.
+#
+# The second: where a frame's time goes at each size, the form and the bare
+# whole-client loop each drawing with glFinish after every part (clouds with
+# the clear, heads-up text, panels' strip, swap) and the form's time in the
+# toolkit between frames. glFinish makes llvmpipe shade each part on its own
+# instead of a whole frame at once, so the parts add up to more than a
+# free-running frame, which is printed beside them.
+#
+# Last, reported only: the form under Wayland (weston's headless backend)
+# against a bare Wayland EGL loop. The toolkit draws a window decoration
+# there, through an extra framebuffer and a copy a frame; the bare loop's
+# toplevel has none.
+#
+#   scripts/bench.sh           the full run, about an hour on a quiet machine
+#                              (the memory figure alone draws 100,000 frames)
 #   scripts/bench.sh --quick   fewer rounds and frames, for a first look
+#                              (about a quarter of an hour)
 #
 # NUBIVENT_BENCH_BUILD names the build folder (default build-bench).
 set -euo pipefail
@@ -22,13 +45,20 @@ cmake -G Ninja -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DNUBIVENT_BENCH=ON \
   -DNUBIVENT_TESTS=OFF >/dev/null
 cmake --build "$build" --target bench_all nubivent
 
-# Rounds of the sky figures, rounds of the other frame figures, starts of each
-# program, and the frame counts of the memory readings.
+# Client sizes of the frame figures, and a screen that holds the largest.
+sizes=(800x680 1920x1080 3840x2160)
+export NUBIVENT_TEST_SCREEN=3840x2160x24
+
+# Rounds of the sky figures, rounds of the other frame figures and of the
+# parts, starts of each program, and the frame counts of the memory readings.
 if $quick; then
-  rounds=3 otherRounds=2 startRounds=3 marks=(--middle 5000 --late 10000)
+  rounds=3 otherRounds=2 partRounds=2 startRounds=3
+  marks=(--early 1000 --middle 5000 --late 10000)
   gbench=(--benchmark_repetitions=3)
 else
-  rounds=16 otherRounds=4 startRounds=9 marks=(--middle 10000 --late 100000) gbench=()
+  rounds=16 otherRounds=4 partRounds=4 startRounds=9
+  marks=(--early 1000 --middle 10000 --late 100000)
+  gbench=()
 fi
 
 log=$(mktemp)
@@ -41,21 +71,49 @@ echo "== noise octaves"
 echo "== image readers"
 "$bin/bench_readers" "${gbench[@]}" | tee -a "$log"
 
-echo "== frame rate, start-up and memory (Xvfb)"
+echo "== frame rate, where the time goes, start-up and memory (Xvfb)"
 tests/gui/isolated-display.sh bash -c '
   set -euo pipefail
-  bin=$1 rounds=$2 otherRounds=$3 startRounds=$4 images=$5
-  shift 5
-  "$bin/bench_frames" --rounds "$rounds" --model 0 --label sky --check "$images" --default-heap
+  bin=$1 rounds=$2 otherRounds=$3 partRounds=$4 startRounds=$5 images=$6 sizes=$7
+  shift 7
+  for size in $sizes; do
+    heap=()
+    [ "$size" = 800x680 ] && heap=(--default-heap)
+    "$bin/bench_frames" --size "$size" --rounds "$rounds" --model 0 --label sky \
+      --check "$images" --parts "$partRounds" "${heap[@]}"
+  done
   LP_NUM_THREADS=1 "$bin/bench_frames" --rounds "$otherRounds" --model 0 --label sky --reported
   "$bin/bench_frames" --rounds "$otherRounds" --model 2 --label torus --check "$images" --reported
   "$bin/bench_frames" --rounds "$otherRounds" --model 1 --label quad --check "$images" --reported
   "$bin/bench_startup" --rounds "$startRounds" "$@"
-' _ "$bin" "$rounds" "$otherRounds" "$startRounds" "$images" "${marks[@]}" | tee -a "$log"
+' _ "$bin" "$rounds" "$otherRounds" "$partRounds" "$startRounds" "$images" "${sizes[*]}" \
+  "${marks[@]}" | tee -a "$log"
+
+echo "== frame rate under Wayland (weston, headless), reported only"
+if [ -x "$bin/bench_wayland_frames" ]; then
+  NUBIVENT_TEST_SESSION=wayland tests/gui/isolated-display.sh bash -c '
+    set -euo pipefail
+    bin=$1 otherRounds=$2 images=$3 sizes=$4
+    for size in $sizes; do
+      "$bin/bench_frames" --wayland --size "$size" --rounds "$otherRounds" --model 0 \
+        --label sky --check "$images"
+    done
+  ' _ "$bin" "$otherRounds" "$images" "${sizes[*]}" | tee -a "$log"
+else
+  echo "no bare Wayland loop was built (see the configure step's messages)" | tee -a "$log"
+fi
 
 echo
 echo "== summary (ratio = ours / reference; throughput ratios = reference time / ours)"
 grep '^table|' "$log" | cut -d'|' -f2- | awk -F'|' '
-  BEGIN { printf "%-66s %14s %14s %8s %10s %s\n", "figure", "ours", "reference", "ratio", "target", "" }
-  { printf "%-66s %14s %14s %8s %10s %s\n", $1, $2, $3, $4, $5, $6 }'
+  BEGIN { printf "%-78s %14s %14s %8s %10s %s\n", "figure", "ours", "reference", "ratio", "target", "" }
+  { printf "%-78s %14s %14s %8s %10s %s\n", $1, $2, $3, $4, $5, $6 }'
 grep '^image ' "$log" || true
+echo
+echo "== where a frame's time goes, ms a frame (glFinish after each part; toolkit = from the"
+echo "   swap to the next frame; frame = all of it so; free-running = the same loop's frame"
+echo "   in the rate rounds, for comparison)"
+grep '^parts|' "$log" | cut -d'|' -f2- | awk -F'|' '
+  BEGIN { printf "%-16s %-18s %8s %8s %8s %8s %8s %8s %13s\n", "figure", "loop", "clouds",
+          "text", "panels", "swap", "toolkit", "frame", "free-running" }
+  { printf "%-16s %-18s %8s %8s %8s %8s %8s %8s %13s\n", $1, $2, $3, $4, $5, $6, $7, $8, $9 }'

@@ -9,7 +9,8 @@
 #             (an Xvfb server, where the program takes its own screenshot)
 #   test      run's, and what the test tiers, the sanitizer stage, the fuzz
 #             smoke and the install and package tests use
-#   bench     the program's, an X server, and Google Benchmark
+#   bench     the program's, an X server, Google Benchmark, and weston with
+#             what the bare Wayland loop is built from
 #   fuzz      the build's, and clang with its fuzzer and sanitizer runtimes
 #   soak      the program's and an X server
 #   valgrind  soak's, and valgrind
@@ -48,6 +49,11 @@ tests=(
   desktop-file-utils appstream dpkg-dev file
 )
 
+# The bare Wayland loop of the benchmarks: the client and EGL headers, the
+# protocol descriptions its xdg-shell code is generated from (the scanner
+# comes with the headers), and the compositor it runs under.
+benchWayland=(libwayland-dev wayland-protocols libegl-dev weston)
+
 packages=()
 [ $# -gt 0 ] || { sed -n '6,/^set -/{/^#/s/^# \{0,1\}//p}' "$0" >&2; exit 2; }
 for group in "$@"; do
@@ -55,7 +61,8 @@ for group in "$@"; do
     run) packages+=(g++ "${build[@]}" "${runtime[@]}" xvfb "${screenshot[@]}") ;;
     test) packages+=(g++ "${build[@]}" "${runtime[@]}" "${xserver[@]}" "${screenshot[@]}"
                      "${fuzz[@]}" "${tests[@]}") ;;
-    bench) packages+=(g++ "${build[@]}" "${runtime[@]}" "${xserver[@]}" libbenchmark-dev) ;;
+    bench) packages+=(g++ "${build[@]}" "${runtime[@]}" "${xserver[@]}" libbenchmark-dev
+                      "${benchWayland[@]}") ;;
     fuzz) packages+=("${build[@]}" "${fuzz[@]}") ;;
     soak) packages+=(g++ "${build[@]}" "${runtime[@]}" "${xserver[@]}") ;;
     valgrind) packages+=(g++ "${build[@]}" "${runtime[@]}" "${xserver[@]}" valgrind) ;;
