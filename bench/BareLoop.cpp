@@ -10,6 +10,7 @@
 #include <clocale>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
@@ -72,11 +73,25 @@ void writePpm(const std::string& fileName, int width, int height,
 
 // Sums of the parts' times over the counted frames, in nanoseconds.
 struct PartSums {
+  std::int64_t Setup = 0;
   std::int64_t Clouds = 0;
   std::int64_t Hud = 0;
   std::int64_t Panels = 0;
   std::int64_t Swap = 0;
 };
+
+std::int64_t& sumOf(PartSums& sums, FramePart part)
+{
+  switch (part) {
+  case FramePart::Clouds:
+    return sums.Clouds;
+  case FramePart::Hud:
+    return sums.Hud;
+  case FramePart::Panels:
+    break;
+  }
+  return sums.Panels;
+}
 
 } // namespace
 
@@ -145,6 +160,14 @@ int RunBareLoop(const Arguments& arguments, const BareGeometry& geometry, BareWi
     return 0;
   }
 
+  // What is left out of every frame, if anything: a part of the renderer's,
+  // or the swap, in whose place the frame is only finished.
+  const std::string without = arguments.Text("without", "");
+  if (!without.empty() && without != "clouds" && without != "hud" && without != "panels" &&
+      without != "swap")
+    throw std::invalid_argument("--without wants clouds, hud, panels or swap");
+  const bool presenting = without != "swap";
+
   const auto warmup = std::int64_t(arguments.Number("warmup", 1) * 1e9);
   const auto duration = std::int64_t(arguments.Number("seconds", 3) * 1e9);
   const std::int64_t started = MonotonicNanoseconds();
@@ -153,29 +176,43 @@ int RunBareLoop(const Arguments& arguments, const BareGeometry& geometry, BareWi
   // Free-running: handing the commands over, and the swap, in which
   // llvmpipe shades the frame and copies it to the server.
   std::int64_t drawing = 0, swapping = 0;
-  // With --parts: each part finished before the next begins, so that its
-  // time is its own; llvmpipe then shades each part apart instead of all of
-  // a frame's at once, which makes the frame itself dearer.
+  // With --parts each part is finished before it begins and before the next
+  // one does, so that its time is its own; llvmpipe then shades each part on
+  // its own instead of all of a frame at once, which makes the frame dearer.
   PartSums sums;
-  std::int64_t partBegan = 0;
+  std::int64_t frameStart = 0;
+  bool firstPart = true;
   if (parts) {
-    scene->PartDrawn = [&](FramePart part) {
+    scene->PartHook = [&](FramePart part, const std::function<void()>& draw) {
       glFinish();
-      const std::int64_t at = MonotonicNanoseconds();
-      std::int64_t& sum = part == FramePart::Clouds ? sums.Clouds
-                          : part == FramePart::Hud  ? sums.Hud
-                                                    : sums.Panels;
-      if (countFrom != 0)
-        sum += at - partBegan;
-      partBegan = at;
+      const std::int64_t began = MonotonicNanoseconds();
+      draw();
+      glFinish();
+      if (countFrom != 0) {
+        if (firstPart)
+          sums.Setup += began - frameStart;
+        sumOf(sums, part) += MonotonicNanoseconds() - began;
+      }
+      firstPart = false;
+    };
+  } else if (!without.empty() && presenting) {
+    const FramePart left = without == "clouds" ? FramePart::Clouds
+                           : without == "hud"  ? FramePart::Hud
+                                               : FramePart::Panels;
+    scene->PartHook = [left](FramePart part, const std::function<void()>& draw) {
+      if (part != left)
+        draw();
     };
   }
   while (true) {
-    const std::int64_t frameStart = MonotonicNanoseconds();
-    partBegan = frameStart;
+    frameStart = MonotonicNanoseconds();
+    firstPart = true;
     scene->Frame(area, colors, timer, &panels);
     const std::int64_t drawn = MonotonicNanoseconds();
-    window.Swap();
+    if (presenting)
+      window.Swap();
+    else
+      glFinish();
     now = MonotonicNanoseconds();
     if (countFrom == 0) {
       if (now - started >= warmup) {
@@ -194,15 +231,16 @@ int RunBareLoop(const Arguments& arguments, const BareGeometry& geometry, BareWi
   std::cout << "frames " << frames << "\nseconds " << double(now - countFrom) / 1e9;
   if (parts) {
     sums.Swap = swapping;
-    std::cout << "\nclouds_ms " << double(sums.Clouds) / perFrame << "\nhud_ms "
-              << double(sums.Hud) / perFrame << "\npanels_ms " << double(sums.Panels) / perFrame
-              << "\nswap_ms " << double(sums.Swap) / perFrame;
+    std::cout << "\nsetup_ms " << double(sums.Setup) / perFrame << "\nclouds_ms "
+              << double(sums.Clouds) / perFrame << "\nhud_ms " << double(sums.Hud) / perFrame
+              << "\npanels_ms " << double(sums.Panels) / perFrame << "\nswap_ms "
+              << double(sums.Swap) / perFrame;
   } else {
     std::cout << "\ndraw_ms " << double(drawing) / perFrame << "\nswap_ms "
               << double(swapping) / perFrame;
   }
   std::cout << "\nrss_kb " << ResidentKilobytes() << std::endl;
-  scene->PartDrawn = nullptr;
+  scene->PartHook = nullptr;
   scene->Release();
   return 0;
 }

@@ -11,9 +11,13 @@
 //                    it the window is the whole client, panels included
 //   --model 0|1|2    sky mesh, quad, torus
 //   --warmup S --seconds S   frames are counted over S seconds after the warm-up
-//   --parts          instead: glFinish after each part of every frame, and
-//                    the mean time of each part reported ("clouds_ms",
-//                    "hud_ms", "panels_ms", "swap_ms")
+//   --parts          glFinish before and after each part of every frame, and
+//                    the mean time of each part reported: "setup_ms" (the
+//                    clear and the camera), "clouds_ms", "hud_ms",
+//                    "panels_ms", "swap_ms"
+//   --without PART   every frame without one part: clouds, hud, panels, or
+//                    swap (the frame is finished with glFinish instead of
+//                    presented)
 //   --dump FILE      instead: a frozen clock, three frames, and the window's
 //                    image written to FILE as a binary PPM
 //   --data DIR       the folder with font.tga, font.fnt and shader/

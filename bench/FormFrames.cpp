@@ -11,10 +11,12 @@
 //                              ("presented_ns", CLOCK_MONOTONIC) and quit
 //   --marks A,B,...            resident size ("rss_kb_after_A" ...) once A, B ...
 //                              frames are drawn, then quit
-//   --parts                    glFinish after each part of every frame, and
-//                              the mean time of each reported: "clouds_ms",
-//                              "hud_ms", "panels_ms", "swap_ms" and
-//                              "between_ms", from the swap to the next frame
+//   --parts                    glFinish before and after each part of every
+//                              frame, and the mean time of each reported:
+//                              "setup_ms" (the clear and the camera),
+//                              "clouds_ms", "hud_ms", "panels_ms", "swap_ms"
+//                              and "between_ms", from the swap to the next
+//                              frame
 //   --data DIR                 the folder with the program's data files
 //   --default-heap             leave glibc's heap as it is (the program pads it)
 //
@@ -74,6 +76,7 @@ private:
 // Sums of the parts' times in nanoseconds, from the frame's first clock read
 // to its presentation and on to the next frame.
 struct PartSums {
+  std::int64_t Setup = 0;
   std::int64_t Clouds = 0;
   std::int64_t Hud = 0;
   std::int64_t Panels = 0;
@@ -83,7 +86,7 @@ struct PartSums {
 
 PartSums minus(const PartSums& a, const PartSums& b)
 {
-  return {a.Clouds - b.Clouds, a.Hud - b.Hud, a.Panels - b.Panels, a.Swap - b.Swap,
+  return {a.Setup - b.Setup, a.Clouds - b.Clouds, a.Hud - b.Hud, a.Panels - b.Panels, a.Swap - b.Swap,
           a.Between - b.Between};
 }
 
@@ -140,29 +143,39 @@ int main(int argc, char* argv[])
     std::cout << "window " << layout.Width << 'x' << layout.Height << std::endl;
   }
 
-  // Each part's time runs from the end of the one before it.
+  // Each part is finished before it begins and before the next one does;
+  // the setup runs from the frame's clock read to the first part, the swap
+  // from the last part to the frame's presentation, and the time between
+  // frames from there to the next clock read.
   PartSums sums;
-  std::int64_t partBegan = 0;
+  std::int64_t lastMark = 0; // the end of what was counted last
+  bool firstPart = true;
   if (arguments.Flag("parts")) {
     clock.readAt = [&] {
       const std::int64_t at = MonotonicNanoseconds();
-      if (partBegan != 0)
-        sums.Between += at - partBegan;
-      partBegan = at;
+      if (lastMark != 0)
+        sums.Between += at - lastMark;
+      lastMark = at;
+      firstPart = true;
     };
-    form.Scene.PartDrawn = [&](FramePart part) {
+    form.Scene.PartHook = [&](FramePart part, const std::function<void()>& draw) {
       glFinish();
-      const std::int64_t at = MonotonicNanoseconds();
+      const std::int64_t began = MonotonicNanoseconds();
+      if (firstPart)
+        sums.Setup += began - lastMark;
+      firstPart = false;
+      draw();
+      glFinish();
+      lastMark = MonotonicNanoseconds();
       std::int64_t& sum = part == FramePart::Clouds ? sums.Clouds
                           : part == FramePart::Hud  ? sums.Hud
                                                     : sums.Panels;
-      sum += at - partBegan;
-      partBegan = at;
+      sum += lastMark - began;
     };
     QObject::connect(&form, &TGLForm::FramePresented, [&] {
       const std::int64_t at = MonotonicNanoseconds();
-      sums.Swap += at - partBegan;
-      partBegan = at;
+      sums.Swap += at - lastMark;
+      lastMark = at;
     });
   }
   form.show();
@@ -234,7 +247,8 @@ int main(int argc, char* argv[])
       if (arguments.Flag("parts")) {
         const PartSums counted = minus(sums, firstSums);
         const double perFrame = frames > 0 ? 1e6 * double(frames) : 1;
-        std::cout << "\nclouds_ms " << double(counted.Clouds) / perFrame << "\nhud_ms "
+        std::cout << "\nsetup_ms " << double(counted.Setup) / perFrame << "\nclouds_ms "
+                  << double(counted.Clouds) / perFrame << "\nhud_ms "
                   << double(counted.Hud) / perFrame << "\npanels_ms "
                   << double(counted.Panels) / perFrame << "\nswap_ms "
                   << double(counted.Swap) / perFrame << "\nbetween_ms "

@@ -21,8 +21,11 @@
 //                                pixel of the visible rows that differs fails,
 //                                except on Wayland
 //   --parts N                    then N rounds of the form and the bare
-//                                whole-client loop with glFinish after every
+//                                whole-client loop with glFinish around every
 //                                part of a frame: where a frame's time goes
+//   --leave-out N                then N rounds of the bare whole-client loop
+//                                whole and without each part in turn: what
+//                                each part adds to a free-running frame
 //   --wayland                    on a Wayland session: the form against the
 //                                bare Wayland loop of the whole client,
 //                                reported only
@@ -163,13 +166,14 @@ bool checkImages(const std::string& dir, const std::string& label, const Loop& f
   return same;
 }
 
-// Mean times of a frame's parts, in milliseconds, medians over the rounds.
+// Mean times of a frame's parts, in milliseconds, one a round.
 struct PartTimes {
-  std::vector<double> clouds, hud, panels, swap, between, frame;
+  std::vector<double> setup, clouds, hud, panels, swap, between, frame;
 };
 
 void addParts(PartTimes& times, const ChildReport& report)
 {
+  times.setup.push_back(report.Number("setup_ms"));
   times.clouds.push_back(report.Number("clouds_ms"));
   times.hud.push_back(report.Number("hud_ms"));
   times.panels.push_back(report.Number("panels_ms"));
@@ -178,22 +182,25 @@ void addParts(PartTimes& times, const ChildReport& report)
   times.frame.push_back(1000 * report.Number("seconds") / report.Number("frames"));
 }
 
-// One "parts|" line for the summary's second table: where the time of a frame
-// drawn with glFinish after every part goes, and the free-running frame.
-void printParts(const std::string& label, const std::string& loop, const PartTimes& times,
+// One "parts|" line for the summary's second table: where the time of a
+// frame goes, medians over the rounds, and the free-running frame beside it.
+void printParts(const std::string& label, const std::string& how, const PartTimes& times,
                 double freeRunningMs)
 {
-  const double clouds = Median(times.clouds), hud = Median(times.hud),
-               panels = Median(times.panels), swap = Median(times.swap),
-               between = Median(times.between), frame = Median(times.frame);
-  std::cout << "parts " << label << ", " << loop << " (glFinish after each part): clouds "
-            << Fixed(clouds, 2) << " ms, heads-up text " << Fixed(hud, 2) << " ms, panels "
-            << Fixed(panels, 2) << " ms, swap " << Fixed(swap, 2) << " ms, toolkit between frames "
-            << Fixed(between, 2) << " ms; frame " << Fixed(frame, 2) << " ms, free-running "
-            << Fixed(freeRunningMs, 2) << " ms" << std::endl;
-  std::cout << "parts|" << label << '|' << loop << '|' << Fixed(clouds, 2) << '|' << Fixed(hud, 2)
-            << '|' << Fixed(panels, 2) << '|' << Fixed(swap, 2) << '|' << Fixed(between, 2) << '|'
-            << Fixed(frame, 2) << '|' << Fixed(freeRunningMs, 2) << std::endl;
+  const double setup = Median(times.setup), clouds = Median(times.clouds),
+               hud = Median(times.hud), panels = Median(times.panels),
+               swap = Median(times.swap), between = Median(times.between),
+               frame = Median(times.frame);
+  std::cout << "parts " << label << ", " << how << ": clear and camera " << Fixed(setup, 2)
+            << " ms, clouds " << Fixed(clouds, 2) << " ms, heads-up text " << Fixed(hud, 2)
+            << " ms, panels " << Fixed(panels, 2) << " ms, swap " << Fixed(swap, 2)
+            << " ms, toolkit between frames " << Fixed(between, 2) << " ms; frame "
+            << Fixed(frame, 2) << " ms, free-running " << Fixed(freeRunningMs, 2) << " ms"
+            << std::endl;
+  std::cout << "parts|" << label << '|' << how << '|' << Fixed(setup, 2) << '|' << Fixed(clouds, 2)
+            << '|' << Fixed(hud, 2) << '|' << Fixed(panels, 2) << '|' << Fixed(swap, 2) << '|'
+            << Fixed(between, 2) << '|' << Fixed(frame, 2) << '|' << Fixed(freeRunningMs, 2)
+            << std::endl;
 }
 
 int run(const Arguments& arguments)
@@ -283,6 +290,8 @@ int run(const Arguments& arguments)
     compare(loops[0], loops[3], false, "real form, padded heap vs default heap");
   }
 
+  // Where the time goes, timed: the form and the bare whole-client loop take
+  // turns, each part finished on its own.
   const int partRounds = int(arguments.Number("parts", 0));
   if (partRounds > 0) {
     PartTimes formParts, bareParts;
@@ -295,8 +304,46 @@ int run(const Arguments& arguments)
         addParts(form ? formParts : bareParts, report);
       }
     }
-    printParts(label, loops[0].name, formParts, 1000 / loops[0].Rate());
-    printParts(label, loops[1].name, bareParts, 1000 / loops[1].Rate());
+    printParts(label, "real form, glFinish around parts", formParts, 1000 / loops[0].Rate());
+    printParts(label, "bare, glFinish around parts", bareParts, 1000 / loops[1].Rate());
+  }
+
+  // Where the time goes, left out: the bare whole-client loop free-running,
+  // and again without one part a time, taking turns; a part's cost is the
+  // frame time it adds, within a round.
+  const int leaveOutRounds = int(arguments.Number("leave-out", 0));
+  if (leaveOutRounds > 0) {
+    const std::vector<std::string> parts = {"", "clouds", "hud", "panels", "swap"};
+    std::vector<std::vector<double>> frameMs(parts.size());
+    for (int round = 0; round < leaveOutRounds; ++round) {
+      for (std::size_t turn = 0; turn < parts.size(); ++turn) {
+        const std::string& part = parts[(turn + std::size_t(round)) % parts.size()];
+        std::vector<std::string> command =
+            with(loops[1].command, {"--seconds", seconds, "--warmup", warmup});
+        if (!part.empty())
+          command = with(command, {"--without", part});
+        const ChildReport report = runLoop(loops[1].name + " without " + part, command);
+        frameMs[(turn + std::size_t(round)) % parts.size()].push_back(
+            1000 * report.Number("seconds") / report.Number("frames"));
+      }
+    }
+    std::vector<double> costs;
+    for (std::size_t part = 1; part < parts.size(); ++part) {
+      std::vector<double> added;
+      for (int round = 0; round < leaveOutRounds; ++round)
+        added.push_back(frameMs[0][std::size_t(round)] - frameMs[part][std::size_t(round)]);
+      costs.push_back(Median(added));
+    }
+    const double frame = Median(frameMs[0]);
+    const double rest = frame - costs[0] - costs[1] - costs[2] - costs[3];
+    std::cout << "parts " << label << ", bare, each part left out: clear and camera (the rest) "
+              << Fixed(rest, 2) << " ms, clouds " << Fixed(costs[0], 2) << " ms, heads-up text "
+              << Fixed(costs[1], 2) << " ms, panels " << Fixed(costs[2], 2) << " ms, swap "
+              << Fixed(costs[3], 2) << " ms; frame " << Fixed(frame, 2) << " ms" << std::endl;
+    std::cout << "parts|" << label << "|bare, each part left out|" << Fixed(rest, 2) << '|'
+              << Fixed(costs[0], 2) << '|' << Fixed(costs[1], 2) << '|' << Fixed(costs[2], 2)
+              << '|' << Fixed(costs[3], 2) << "|-|" << Fixed(frame, 2) << '|' << Fixed(frame, 2)
+              << std::endl;
   }
   return 0;
 }

@@ -14,12 +14,16 @@
 # the warm-up from 1,000 frames beside it), start-up against an empty Qt GL
 # window, the noise and the image readers.
 #
-# The second: where a frame's time goes at each size, the form and the bare
-# whole-client loop each drawing with glFinish after every part (clouds with
-# the clear, heads-up text, panels' strip, swap) and the form's time in the
-# toolkit between frames. glFinish makes llvmpipe shade each part on its own
+# The second: where a frame's time goes at each size (the clear and camera,
+# the clouds, the heads-up text, the panels' strip, the swap), measured two
+# ways. Timed: the form and the bare whole-client loop each finish every part
+# with glFinish before the next begins, and the form's time in the toolkit
+# between frames is shown too; llvmpipe then shades each part on its own
 # instead of a whole frame at once, so the parts add up to more than a
-# free-running frame, which is printed beside them.
+# free-running frame, which is printed beside them. Left out: the bare loop
+# free-running, whole and without each part in turn (without the swap: the
+# frame finished, not presented), taking turns; a part's cost is the frame
+# time it adds, which is what leaving it out of the program would gain.
 #
 # Last, reported only: the form under Wayland (weston's headless backend)
 # against a bare Wayland EGL loop. The toolkit draws a window decoration
@@ -45,9 +49,11 @@ cmake -G Ninja -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DNUBIVENT_BENCH=ON \
   -DNUBIVENT_TESTS=OFF >/dev/null
 cmake --build "$build" --target bench_all nubivent
 
-# Client sizes of the frame figures, and a screen that holds the largest.
+# Client sizes of the frame figures, and a screen that holds the largest with
+# room to spare: a window as large as the screen is centred one pixel above
+# and left of it, and its top row and left column could not be read back.
 sizes=(800x680 1920x1080 3840x2160)
-export NUBIVENT_TEST_SCREEN=3840x2160x24
+export NUBIVENT_TEST_SCREEN=4096x2304x24
 
 # Rounds of the sky figures, rounds of the other frame figures and of the
 # parts, starts of each program, and the frame counts of the memory readings.
@@ -80,7 +86,7 @@ tests/gui/isolated-display.sh bash -c '
     heap=()
     [ "$size" = 800x680 ] && heap=(--default-heap)
     "$bin/bench_frames" --size "$size" --rounds "$rounds" --model 0 --label sky \
-      --check "$images" --parts "$partRounds" "${heap[@]}"
+      --check "$images" --parts "$partRounds" --leave-out "$partRounds" "${heap[@]}"
   done
   LP_NUM_THREADS=1 "$bin/bench_frames" --rounds "$otherRounds" --model 0 --label sky --reported
   "$bin/bench_frames" --rounds "$otherRounds" --model 2 --label torus --check "$images" --reported
@@ -110,10 +116,13 @@ grep '^table|' "$log" | cut -d'|' -f2- | awk -F'|' '
   { printf "%-78s %14s %14s %8s %10s %s\n", $1, $2, $3, $4, $5, $6 }'
 grep '^image ' "$log" || true
 echo
-echo "== where a frame's time goes, ms a frame (glFinish after each part; toolkit = from the"
-echo "   swap to the next frame; frame = all of it so; free-running = the same loop's frame"
-echo "   in the rate rounds, for comparison)"
+echo "== where a frame's time goes, ms a frame, medians over the rounds"
+echo "   glFinish around parts: each part timed on its own (llvmpipe shades it apart from the"
+echo "     rest, so the parts add up to more than a free-running frame); toolkit = from the"
+echo "     swap to the next frame"
+echo "   each part left out: what the part adds to a free-running frame (the bare loop without"
+echo "     it, taking turns); the clear and camera column is the rest of the frame"
 grep '^parts|' "$log" | cut -d'|' -f2- | awk -F'|' '
-  BEGIN { printf "%-16s %-18s %8s %8s %8s %8s %8s %8s %13s\n", "figure", "loop", "clouds",
-          "text", "panels", "swap", "toolkit", "frame", "free-running" }
-  { printf "%-16s %-18s %8s %8s %8s %8s %8s %8s %13s\n", $1, $2, $3, $4, $5, $6, $7, $8, $9 }'
+  BEGIN { printf "%-16s %-36s %7s %7s %7s %7s %7s %7s %7s %7s\n", "figure", "how", "clear",
+          "clouds", "text", "panels", "swap", "toolkit", "frame", "free" }
+  { printf "%-16s %-36s %7s %7s %7s %7s %7s %7s %7s %7s\n", $1, $2, $3, $4, $5, $6, $7, $8, $9, $10 }'

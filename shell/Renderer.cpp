@@ -86,6 +86,16 @@ void Renderer::BuildSky()
   SkyBox = std::move(sky);
 }
 
+template <typename Draw> void Renderer::drawPart(FramePart part, Draw&& draw)
+{
+  if (!PartHook) {
+    draw();
+    return;
+  }
+  // A reference wrapper fits inside the std::function: nothing is allocated.
+  PartHook(part, std::function<void()>(std::ref(draw)));
+}
+
 void Renderer::Frame(const FrameArea& area, const FrameColors& colors, TTimerSystem& timer,
                      const PanelImage* panels)
 {
@@ -115,21 +125,14 @@ void Renderer::Frame(const FrameArea& area, const FrameColors& colors, TTimerSys
   glTranslatef(0, 0, -kCameraDistance);
   glRotatef(ViewAngle, 1, 0, 0);
 
-  DrawClouds(timer.FrameTime, colors.Cloud1, colors.Cloud2);
-  if (PartDrawn)
-    PartDrawn(FramePart::Clouds);
-  DrawHud(timer.GetFPS());
-  if (PartDrawn)
-    PartDrawn(FramePart::Hud);
+  drawPart(FramePart::Clouds, [&] { DrawClouds(timer.FrameTime, colors.Cloud1, colors.Cloud2); });
+  drawPart(FramePart::Hud, [&] { DrawHud(timer.GetFPS()); });
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
   // The panels' pixels are opaque, alpha included.
-  if (panels != nullptr) {
-    DrawPanels(area, *panels);
-    if (PartDrawn)
-      PartDrawn(FramePart::Panels);
-  }
+  if (panels != nullptr)
+    drawPart(FramePart::Panels, [&] { DrawPanels(area, *panels); });
 }
 
 void Renderer::DrawClouds(double frameTime, PanelColor cloud1, PanelColor cloud2)

@@ -47,8 +47,8 @@ struct PanelImage {
   std::uint64_t Serial = 0;
 };
 
-// The parts of a frame, in the order Frame draws them. The clear and the
-// camera count with the clouds.
+// The parts of a frame that a host can time or leave out, in the order Frame
+// draws them. The clear and the camera come before them all.
 enum class FramePart { Clouds, Hud, Panels };
 
 class Renderer {
@@ -80,10 +80,10 @@ public:
   // The panels' pixels over the strip at the bottom of the area.
   void DrawPanels(const FrameArea& area, const PanelImage& panels);
 
-  // Where set, Frame calls it as soon as each part's commands are handed to
-  // the driver, so that a benchmark can time the parts; the program leaves
-  // it empty.
-  std::function<void(FramePart)> PartDrawn;
+  // Where set, Frame hands each part to it instead of drawing the part
+  // itself, and the part is drawn when the hook calls draw: a benchmark times
+  // the parts, or leaves one out, through it. The program leaves it empty.
+  std::function<void(FramePart part, const std::function<void()>& draw)> PartHook;
 
   // Deletes every OpenGL object this renderer made, in one place; the
   // context must be current. Abandon forgets them without a GL call, for a
@@ -108,6 +108,8 @@ public:
   std::unique_ptr<TTexFont> TexFont;
 
 private:
+  template <typename Draw> void drawPart(FramePart part, Draw&& draw);
+
   // SkyBox->Draw() recorded at start-up; none when the driver gave no list.
   GLList skyBoxList;
   GLTexture panelTexture;
