@@ -168,6 +168,21 @@ int RunBareLoop(const Arguments& arguments, const BareGeometry& geometry, BareWi
     throw std::invalid_argument("--without wants clouds, hud, panels or swap");
   const bool presenting = without != "swap";
 
+  if (arguments.Flag("marks")) {
+    const std::vector<std::uint64_t> marks = ReadCounts(arguments.Text("marks", ""));
+    std::uint64_t drawnFrames = 0;
+    for (const std::uint64_t mark : marks) {
+      for (; drawnFrames < mark; ++drawnFrames) {
+        scene->Frame(area, colors, timer, &panels);
+        window.Swap();
+      }
+      std::cout << "rss_kb_after_" << mark << ' ' << ResidentKilobytes() << "\nheap_kb_after_"
+                << mark << ' ' << HeapInUseKilobytes() << std::endl;
+    }
+    scene->Release();
+    return 0;
+  }
+
   const auto warmup = std::int64_t(arguments.Number("warmup", 1) * 1e9);
   const auto duration = std::int64_t(arguments.Number("seconds", 3) * 1e9);
   const std::int64_t started = MonotonicNanoseconds();

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +34,24 @@ std::int64_t ResidentKilobytes()
       return std::strtoll(line.c_str() + 6, nullptr, 10);
   }
   return 0;
+}
+
+std::int64_t HeapInUseKilobytes()
+{
+  const struct mallinfo2 heap = mallinfo2();
+  return std::int64_t((heap.uordblks + heap.hblkhd) / 1024);
+}
+
+std::vector<std::uint64_t> ReadCounts(const std::string& list)
+{
+  std::vector<std::uint64_t> counts;
+  for (std::size_t at = 0; at < list.size();) {
+    const std::size_t comma = std::min(list.find(',', at), list.size());
+    counts.push_back(std::stoull(list.substr(at, comma - at)));
+    at = comma + 1;
+  }
+  std::sort(counts.begin(), counts.end());
+  return counts;
 }
 
 Arguments::Arguments(int argc, char* argv[])

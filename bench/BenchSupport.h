@@ -15,6 +15,13 @@ std::int64_t MonotonicNanoseconds();
 // VmRSS of this process in kilobytes, 0 when it cannot be read.
 std::int64_t ResidentKilobytes();
 
+// What the program holds of glibc's heap in all its arenas, in kilobytes:
+// the blocks in use, mapped ones included, without the free space kept.
+std::int64_t HeapInUseKilobytes();
+
+// "A,B,C" as counts, in increasing order.
+std::vector<std::uint64_t> ReadCounts(const std::string& list);
+
 // "--name value" pairs and bare "--flag" switches.
 class Arguments {
 public:

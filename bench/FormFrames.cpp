@@ -9,8 +9,9 @@
 //                              rows of the image written as a binary PPM
 //   --startup                  report the moment the first frame was presented
 //                              ("presented_ns", CLOCK_MONOTONIC) and quit
-//   --marks A,B,...            resident size ("rss_kb_after_A" ...) once A, B ...
-//                              frames are drawn, then quit
+//   --marks A,B,...            resident size ("rss_kb_after_A" ...) and heap in
+//                              use ("heap_kb_after_A" ...) once A, B ... frames
+//                              are drawn, then quit
 //   --parts                    glFinish before and after each part of every
 //                              frame, and the mean time of each reported:
 //                              "setup_ms" (the clear and the camera),
@@ -213,17 +214,11 @@ int main(int argc, char* argv[])
       return true;
     });
   } else if (memory) {
-    std::vector<std::uint64_t> marks;
-    const std::string list = arguments.Text("marks", "");
-    for (std::size_t at = 0; at < list.size();) {
-      const std::size_t comma = std::min(list.find(',', at), list.size());
-      marks.push_back(std::stoull(list.substr(at, comma - at)));
-      at = comma + 1;
-    }
-    std::sort(marks.begin(), marks.end());
+    const std::vector<std::uint64_t> marks = ReadCounts(arguments.Text("marks", ""));
     pollUntil(poller, 10, [&clock, marks, next = std::size_t(0)]() mutable {
       while (next < marks.size() && clock.Frames() >= marks[next]) {
-        std::cout << "rss_kb_after_" << marks[next] << ' ' << ResidentKilobytes() << std::endl;
+        std::cout << "rss_kb_after_" << marks[next] << ' ' << ResidentKilobytes() << "\nheap_kb_after_"
+                  << marks[next] << ' ' << HeapInUseKilobytes() << std::endl;
         ++next;
       }
       if (next < marks.size())

@@ -3,7 +3,7 @@
 // before the spawn to the moment the program has presented its first frame.
 // Then one long run of the form compares its resident size after many frames
 // with the size after fewer, and shows what the first thousand frames added
-// before that.
+// before that; one of the bare loop beside it shows the driver's own share.
 //
 //   --rounds N                 starts of each program (default 7)
 //   --early N --middle N --late N   frames before the three memory readings
@@ -82,28 +82,46 @@ int run(const Arguments& arguments)
   const std::string early = Fixed(arguments.Number("early", 1000), 0);
   const std::string middle = Fixed(arguments.Number("middle", 10000), 0);
   const std::string late = Fixed(arguments.Number("late", 100000), 0);
-  const ChildReport report = RunChild(
-      {benchDir + "/bench_form_frames", "--marks", early + "," + middle + "," + late});
-  if (report.ExitStatus != 0)
-    throw std::runtime_error("the long run failed:\n" + report.Output);
-  const double earlyMiB = report.Number("rss_kb_after_" + early) / 1024;
-  const double middleMiB = report.Number("rss_kb_after_" + middle) / 1024;
-  const double lateMiB = report.Number("rss_kb_after_" + late) / 1024;
+  const std::string marks = early + "," + middle + "," + late;
   // The steady state is the late reading against the middle one; what the
   // first frames add before it (the driver's caches, the heap reaching its
-  // size) is the warm-up, reported beside it.
-  std::cout << "memory: resident size of the real form after " << early << ", " << middle
-            << " and " << late << " frames: " << Fixed(earlyMiB, 2) << ", " << Fixed(middleMiB, 2)
-            << " and " << Fixed(lateMiB, 2) << " MiB; after " << late << " vs after " << middle
-            << ", target <= 1.00 (no growth), ratio " << Fixed(lateMiB / middleMiB, 4)
-            << "; warm-up, after " << middle << " vs after " << early << ", ratio "
-            << Fixed(middleMiB / earlyMiB, 4) << std::endl;
-  PrintTableRow("resident size after " + late + " frames, vs after " + middle,
-                Fixed(lateMiB, 2) + " MiB", Fixed(middleMiB, 2) + " MiB", lateMiB / middleMiB,
-                Goal::AtMost, 1.0);
-  PrintTableRow("warm-up: resident size after " + middle + " frames, vs after " + early,
-                Fixed(middleMiB, 2) + " MiB", Fixed(earlyMiB, 2) + " MiB", middleMiB / earlyMiB,
-                Goal::Report, 0);
+  // size) is the warm-up, reported beside it. The heap in use tells growth
+  // that the program holds from pages the heap keeps; the bare loop, the
+  // same renderer without the toolkit, tells what the driver adds alone.
+  const auto longRun = [&](const std::string& name, const std::vector<std::string>& command,
+                           bool target) {
+    const ChildReport report = RunChild(command);
+    if (report.ExitStatus != 0)
+      throw std::runtime_error("the long run of the " + name + " failed:\n" + report.Output);
+    const auto mib = [&](const std::string& what, const std::string& frames) {
+      return report.Number(what + "_kb_after_" + frames) / 1024;
+    };
+    const double earlyMiB = mib("rss", early), middleMiB = mib("rss", middle),
+                 lateMiB = mib("rss", late);
+    const double heapMiddle = mib("heap", middle), heapLate = mib("heap", late);
+    std::cout << "memory: resident size of the " << name << " after " << early << ", " << middle
+              << " and " << late << " frames: " << Fixed(earlyMiB, 2) << ", "
+              << Fixed(middleMiB, 2) << " and " << Fixed(lateMiB, 2) << " MiB; after " << late
+              << " vs after " << middle << (target ? ", target <= 1.00 (no growth)" : "")
+              << ", ratio " << Fixed(lateMiB / middleMiB, 4) << "; warm-up, after " << middle
+              << " vs after " << early << ", ratio " << Fixed(middleMiB / earlyMiB, 4)
+              << "; heap in use after " << middle << " and " << late << ": "
+              << Fixed(heapMiddle, 2) << " and " << Fixed(heapLate, 2) << " MiB" << std::endl;
+    PrintTableRow("resident size of the " + name + " after " + late + " frames, vs after " +
+                      middle,
+                  Fixed(lateMiB, 2) + " MiB", Fixed(middleMiB, 2) + " MiB", lateMiB / middleMiB,
+                  target ? Goal::AtMost : Goal::Report, 1.0);
+    PrintTableRow("warm-up: resident size of the " + name + " after " + middle +
+                      " frames, vs after " + early,
+                  Fixed(middleMiB, 2) + " MiB", Fixed(earlyMiB, 2) + " MiB",
+                  middleMiB / earlyMiB, Goal::Report, 0);
+    PrintTableRow("heap in use of the " + name + " after " + late + " frames, vs after " +
+                      middle,
+                  Fixed(heapLate, 2) + " MiB", Fixed(heapMiddle, 2) + " MiB",
+                  heapLate / heapMiddle, Goal::Report, 0);
+  };
+  longRun("real form", {benchDir + "/bench_form_frames", "--marks", marks}, true);
+  longRun("bare loop", {benchDir + "/bench_bare_frames", "--marks", marks}, false);
   return 0;
 }
 

@@ -11,8 +11,10 @@
 # bare window of the rows above the panels, which presents the least any
 # host can; against the bare window of the whole client it is reported. Then
 # the resident size after 100,000 frames against after 10,000 (<= 1.00, with
-# the warm-up from 1,000 frames beside it), start-up against an empty Qt GL
-# window, the noise and the image readers.
+# the warm-up from 1,000 frames, the heap in use and the bare loop's own
+# readings beside it), start-up against an empty Qt GL window, the noise and
+# the image readers. A frame rate ratio is ours over the reference: 0.97
+# means 97 of our frames to the reference's 100.
 #
 # The second: where a frame's time goes at each size (the clear and camera,
 # the clouds, the heads-up text, the panels' strip, the swap), measured two
@@ -30,10 +32,12 @@
 # there, through an extra framebuffer and a copy a frame; the bare loop's
 # toplevel has none.
 #
-#   scripts/bench.sh           the full run, about an hour on a quiet machine
-#                              (the memory figure alone draws 100,000 frames)
+#   scripts/bench.sh           the full run, about 35 minutes on a quiet
+#                              machine: some 17 in the sky's frame rounds at
+#                              three sizes, some 9 in the memory figure's two
+#                              runs of 100,000 frames
 #   scripts/bench.sh --quick   fewer rounds and frames, for a first look
-#                              (about a quarter of an hour)
+#                              (about 7 minutes)
 #
 # NUBIVENT_BENCH_BUILD names the build folder (default build-bench).
 set -euo pipefail
@@ -55,14 +59,15 @@ cmake --build "$build" --target bench_all nubivent
 sizes=(800x680 1920x1080 3840x2160)
 export NUBIVENT_TEST_SCREEN=4096x2304x24
 
-# Rounds of the sky figures, rounds of the other frame figures and of the
-# parts, starts of each program, and the frame counts of the memory readings.
+# Rounds of the sky figures, of the other frame figures, of the timed parts and
+# of the parts left out (single rounds of those swing most), starts of each
+# program, and the frame counts of the memory readings.
 if $quick; then
-  rounds=3 otherRounds=2 partRounds=2 startRounds=3
+  rounds=3 otherRounds=2 partRounds=2 leaveRounds=3 startRounds=3
   marks=(--early 1000 --middle 5000 --late 10000)
   gbench=(--benchmark_repetitions=3)
 else
-  rounds=16 otherRounds=4 partRounds=4 startRounds=9
+  rounds=16 otherRounds=4 partRounds=4 leaveRounds=8 startRounds=9
   marks=(--early 1000 --middle 10000 --late 100000)
   gbench=()
 fi
@@ -80,20 +85,20 @@ echo "== image readers"
 echo "== frame rate, where the time goes, start-up and memory (Xvfb)"
 tests/gui/isolated-display.sh bash -c '
   set -euo pipefail
-  bin=$1 rounds=$2 otherRounds=$3 partRounds=$4 startRounds=$5 images=$6 sizes=$7
-  shift 7
+  bin=$1 rounds=$2 otherRounds=$3 partRounds=$4 leaveRounds=$5 startRounds=$6 images=$7 sizes=$8
+  shift 8
   for size in $sizes; do
     heap=()
     [ "$size" = 800x680 ] && heap=(--default-heap)
     "$bin/bench_frames" --size "$size" --rounds "$rounds" --model 0 --label sky \
-      --check "$images" --parts "$partRounds" --leave-out "$partRounds" "${heap[@]}"
+      --check "$images" --parts "$partRounds" --leave-out "$leaveRounds" "${heap[@]}"
   done
   LP_NUM_THREADS=1 "$bin/bench_frames" --rounds "$otherRounds" --model 0 --label sky --reported
   "$bin/bench_frames" --rounds "$otherRounds" --model 2 --label torus --check "$images" --reported
   "$bin/bench_frames" --rounds "$otherRounds" --model 1 --label quad --check "$images" --reported
   "$bin/bench_startup" --rounds "$startRounds" "$@"
-' _ "$bin" "$rounds" "$otherRounds" "$partRounds" "$startRounds" "$images" "${sizes[*]}" \
-  "${marks[@]}" | tee -a "$log"
+' _ "$bin" "$rounds" "$otherRounds" "$partRounds" "$leaveRounds" "$startRounds" "$images" \
+  "${sizes[*]}" "${marks[@]}" | tee -a "$log"
 
 echo "== frame rate under Wayland (weston, headless), reported only"
 if [ -x "$bin/bench_wayland_frames" ]; then
