@@ -18,17 +18,18 @@
 //                                with glibc's heap left as it is
 //   --check DIR                  first compare the loops' images (frozen
 //                                clock) through files written into DIR; any
-//                                pixel of the visible rows that differs fails,
-//                                except on Wayland
+//                                pixel of the visible rows that differs fails
+//                                (on Wayland, only against the form without
+//                                its decoration)
 //   --parts N                    then N rounds of the form and the bare
 //                                whole-client loop with glFinish around every
 //                                part of a frame: where a frame's time goes
 //   --leave-out N                then N rounds of the bare whole-client loop
 //                                whole and without each part in turn: what
 //                                each part adds to a free-running frame
-//   --wayland                    on a Wayland session: the form against the
-//                                bare Wayland loop of the whole client,
-//                                reported only
+//   --wayland                    on a Wayland session: the form, decorated
+//                                and not, against the bare Wayland loop of
+//                                the whole client, reported only
 //
 // With LP_NUM_THREADS set in the environment, every loop gets it.
 #include "bench/BenchSupport.h"
@@ -48,6 +49,7 @@ struct Loop {
   std::vector<std::string> command;
   std::vector<double> roundRates;
   std::string window; // WxH, as the loop reported it
+  std::vector<std::string> environment = {}; // "NAME=value" entries on top of ours
   double Rate() const { return Median(roundRates); }
 };
 
@@ -129,11 +131,11 @@ std::vector<std::string> with(std::vector<std::string> command,
   return command;
 }
 
-ChildReport runLoop(const std::string& name, const std::vector<std::string>& command)
+ChildReport runLoop(const Loop& loop, const std::vector<std::string>& more)
 {
-  const ChildReport report = RunChild(command);
+  const ChildReport report = RunChild(with(loop.command, more), loop.environment);
   if (report.ExitStatus != 0)
-    throw std::runtime_error(name + " failed:\n" + report.Output);
+    throw std::runtime_error(loop.name + " failed:\n" + report.Output);
   return report;
 }
 
@@ -145,15 +147,15 @@ bool checkImages(const std::string& dir, const std::string& label, const Loop& f
   std::string stem = label;
   std::replace(stem.begin(), stem.end(), ' ', '-');
   const std::string formFile = dir + "/form-" + stem + ".ppm";
-  runLoop(form.name, with(form.command, {"--dump", formFile}));
+  runLoop(form, {"--dump", formFile});
   const Image formImage = readPpm(formFile);
   std::cout << "image " << label << ": " << formImage.width << "x" << formImage.height
-            << " visible rows, pixels that differ from the real form's (largest channel "
-               "difference):";
+            << " visible rows, pixels that differ from the " << form.name
+            << "'s (largest channel difference):";
   bool same = true;
   for (std::size_t index = 0; index < bare.size(); ++index) {
     const std::string file = dir + "/bare-" + std::to_string(index) + "-" + stem + ".ppm";
-    runLoop(bare[index]->name, with(bare[index]->command, {"--dump", file}));
+    runLoop(*bare[index], {"--dump", file});
     const Image image = readPpm(file);
     if (image.width < formImage.width || image.height < formImage.height)
       throw std::runtime_error(bare[index]->name + "'s image is smaller than the visible rows");
@@ -225,8 +227,15 @@ int run(const Arguments& arguments)
       {wayland ? "bare Wayland whole client" : "bare whole client", with({bareProgram}, drawn), {},
        ""},
   };
-  if (!wayland)
+  if (wayland) {
+    // The toolkit draws a window decoration on weston, through a buffer of
+    // its own and a copy a frame; without it the form draws straight into
+    // its window, as the bare loop does.
+    loops.push_back({"real form, no decoration", loops[0].command, {}, "",
+                     {"QT_WAYLAND_DISABLE_WINDOWDECORATION=1"}});
+  } else {
     loops.push_back({"bare visible rows", with({bareProgram, "--visible"}, drawn), {}, ""});
+  }
   const bool defaultHeap = arguments.Flag("default-heap") && !wayland;
   if (defaultHeap) {
     loops.push_back({"real form, default heap", with(loops[0].command, {"--default-heap"}), {}, ""});
@@ -235,13 +244,18 @@ int run(const Arguments& arguments)
   }
 
   if (arguments.Flag("check")) {
-    std::vector<const Loop*> bare;
-    for (std::size_t index = 1; index < loops.size() && index < 3; ++index)
-      bare.push_back(&loops[index]);
-    // On Wayland the toolkit draws the frame into a buffer with an alpha
-    // channel of its own, under its window decoration, where llvmpipe rounds
-    // blended pixels differently: there the count is reported only.
-    if (!checkImages(arguments.Text("check", "."), label, loops[0], bare) && !wayland) {
+    const std::string dir = arguments.Text("check", ".");
+    bool same = false;
+    if (wayland) {
+      // The toolkit's buffer under the decoration has an alpha channel, and
+      // llvmpipe rounds some blended pixels a little differently there: the
+      // decorated form's count is reported only.
+      checkImages(dir, label, loops[0], {&loops[1]});
+      same = checkImages(dir, label, loops[2], {&loops[1]});
+    } else {
+      same = checkImages(dir, label, loops[0], {&loops[1], &loops[2]});
+    }
+    if (!same) {
       std::cerr << "bench_frames: the loops do not draw the same image\n";
       return 1;
     }
@@ -251,7 +265,7 @@ int run(const Arguments& arguments)
     for (std::size_t turn = 0; turn < loops.size(); ++turn) {
       Loop& loop = loops[(turn + std::size_t(round)) % loops.size()];
       const ChildReport report =
-          runLoop(loop.name, with(loop.command, {"--seconds", seconds, "--warmup", warmup}));
+          runLoop(loop, {"--seconds", seconds, "--warmup", warmup});
       loop.roundRates.push_back(report.Number("frames") / report.Number("seconds"));
       loop.window = report.Values.count("window") != 0 ? report.Values.at("window") : size;
     }
@@ -277,6 +291,8 @@ int run(const Arguments& arguments)
   };
   if (wayland) {
     compare(loops[0], loops[1], false, "Wayland, vs bare Wayland " + loops[1].window);
+    compare(loops[2], loops[1], false, "Wayland, no decoration, vs bare Wayland " + loops[1].window);
+    compare(loops[0], loops[2], false, "Wayland, decorated vs not");
   } else {
     compare(loops[0], loops[2], true, "vs bare visible rows " + loops[2].window);
     compare(loops[0], loops[1], false, "vs bare whole client " + loops[1].window);
@@ -299,8 +315,8 @@ int run(const Arguments& arguments)
       for (int turn = 0; turn < 2; ++turn) {
         const bool form = (turn + round) % 2 == 0;
         const Loop& loop = loops[form ? 0 : 1];
-        const ChildReport report = runLoop(
-            loop.name, with(loop.command, {"--parts", "--seconds", seconds, "--warmup", warmup}));
+        const ChildReport report =
+            runLoop(loop, {"--parts", "--seconds", seconds, "--warmup", warmup});
         addParts(form ? formParts : bareParts, report);
       }
     }
@@ -318,11 +334,10 @@ int run(const Arguments& arguments)
     for (int round = 0; round < leaveOutRounds; ++round) {
       for (std::size_t turn = 0; turn < parts.size(); ++turn) {
         const std::string& part = parts[(turn + std::size_t(round)) % parts.size()];
-        std::vector<std::string> command =
-            with(loops[1].command, {"--seconds", seconds, "--warmup", warmup});
+        std::vector<std::string> more = {"--seconds", seconds, "--warmup", warmup};
         if (!part.empty())
-          command = with(command, {"--without", part});
-        const ChildReport report = runLoop(loops[1].name + " without " + part, command);
+          more = with(more, {"--without", part});
+        const ChildReport report = runLoop(loops[1], more);
         frameMs[(turn + std::size_t(round)) % parts.size()].push_back(
             1000 * report.Number("seconds") / report.Number("frames"));
       }

@@ -30,7 +30,8 @@
 # Last, reported only: the form under Wayland (weston's headless backend)
 # against a bare Wayland EGL loop. The toolkit draws a window decoration
 # there, through an extra framebuffer and a copy a frame; the bare loop's
-# toplevel has none.
+# toplevel has none, so the form is also measured with the decoration turned
+# off, which draws straight into the window as the bare loop does.
 #
 #   scripts/bench.sh           the full run, about 35 minutes on a quiet
 #                              machine: some 17 in the sky's frame rounds at
