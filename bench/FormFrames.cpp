@@ -24,8 +24,9 @@
 // Frames are counted through the clock: the frame timer reads it exactly once
 // per frame, in TTimerSystem::Update, and once when it is made.
 //
-// Reports "window WxH", "frames N", "seconds S" and "rss_kb N", or what the
-// option asks for.
+// Reports "window WxH", "frames N", "seconds S", "frame_ms" (from a frame's
+// clock read to its presentation), "between_ms" (from there to the next
+// frame) and "rss_kb N", or what the option asks for.
 #include <epoxy/gl.h>
 
 #include "bench/BenchSupport.h"
@@ -178,6 +179,19 @@ int main(int argc, char* argv[])
       sums.Swap += at - lastMark;
       lastMark = at;
     });
+  } else if (!startup && dump.empty() && !memory) {
+    // Free-running, only the frame as a whole and the time between frames.
+    clock.readAt = [&] {
+      const std::int64_t at = MonotonicNanoseconds();
+      if (lastMark != 0)
+        sums.Between += at - lastMark;
+      lastMark = at;
+    };
+    QObject::connect(&form, &TGLForm::FramePresented, [&] {
+      const std::int64_t at = MonotonicNanoseconds();
+      sums.Swap += at - lastMark;
+      lastMark = at;
+    });
   }
   form.show();
 
@@ -247,6 +261,11 @@ int main(int argc, char* argv[])
                   << double(counted.Hud) / perFrame << "\npanels_ms "
                   << double(counted.Panels) / perFrame << "\nswap_ms "
                   << double(counted.Swap) / perFrame << "\nbetween_ms "
+                  << double(counted.Between) / perFrame;
+      } else {
+        const PartSums counted = minus(sums, firstSums);
+        const double perFrame = frames > 0 ? 1e6 * double(frames) : 1;
+        std::cout << "\nframe_ms " << double(counted.Swap) / perFrame << "\nbetween_ms "
                   << double(counted.Between) / perFrame;
       }
       std::cout << "\nrss_kb " << ResidentKilobytes() << std::endl;
