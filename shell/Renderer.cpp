@@ -106,16 +106,20 @@ void Renderer::Frame(const FrameArea& area, const FrameColors& colors, TTimerSys
 
   // The viewport and the aspect ratio are those of the whole client area, so
   // the image lies under the panels too and its centre is below the centre of
-  // what shows. The scissor keeps the covered rows from being cleared or shaded.
+  // what shows. The scissor keeps the covered rows from being shaded. The
+  // clear comes before it, over the whole drawable: Mesa draws a scissored
+  // clear as a quad over every pixel, while llvmpipe clears a whole drawable
+  // by marking its tiles (measured at 3840 x 2160: a fifth of the frame).
+  // The panels cover the strip's cleared rows.
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   glViewport(0, area.ViewportY, area.Width, area.Height);
   gluPerspective(kFieldOfView, double(area.Width) / double(area.Height), kNearPlane, kFarPlane);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glScissor(0, area.ViewportY + area.Strip, area.Width, std::max(0, area.Height - area.Strip));
   glEnable(GL_SCISSOR_TEST);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   // The window is opaque: alpha stays at the clear value, 1. Where the
   // drawable has an alpha channel (the buffer the toolkit frames with a
   // window decoration on Wayland), the compositor would otherwise take the
