@@ -176,8 +176,7 @@ int RunBareLoop(const Arguments& arguments, const BareGeometry& geometry, BareWi
         scene->Frame(area, colors, timer, &panels);
         window.Swap();
       }
-      std::cout << "rss_kb_after_" << mark << ' ' << ResidentKilobytes() << "\nheap_kb_after_"
-                << mark << ' ' << HeapInUseKilobytes() << std::endl;
+      PrintMemoryMark(mark);
     }
     scene->Release();
     return 0;

@@ -18,9 +18,9 @@
 //   --without PART   every frame without one part: clouds, hud, panels, or
 //                    swap (the frame is finished with glFinish instead of
 //                    presented)
-//   --marks A,B,...  instead: resident size ("rss_kb_after_A" ...) and heap
-//                    in use ("heap_kb_after_A" ...) once A, B ... frames are
-//                    drawn
+//   --marks A,B,...  instead: the memory readings ("rss_kb_after_A" and those
+//                    beside it, bench/BenchSupport.h) once A, B ... frames
+//                    are drawn
 //   --dump FILE      instead: a frozen clock, three frames, and the window's
 //                    image written to FILE as a binary PPM
 //   --data DIR       the folder with font.tga, font.fnt and shader/

@@ -25,21 +25,42 @@ std::int64_t MonotonicNanoseconds()
   return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
-std::int64_t ResidentKilobytes()
+std::int64_t StatusKilobytes(const std::string& field)
 {
   std::ifstream status("/proc/self/status");
+  const std::string prefix = field + ":";
   std::string line;
   while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0)
-      return std::strtoll(line.c_str() + 6, nullptr, 10);
+    if (line.rfind(prefix, 0) == 0)
+      return std::strtoll(line.c_str() + prefix.size(), nullptr, 10);
   }
   return 0;
+}
+
+std::int64_t ResidentKilobytes()
+{
+  return StatusKilobytes("VmRSS");
+}
+
+std::int64_t HeapFootprintKilobytes()
+{
+  const struct mallinfo2 heap = mallinfo2();
+  return std::int64_t((heap.arena + heap.hblkhd) / 1024);
 }
 
 std::int64_t HeapInUseKilobytes()
 {
   const struct mallinfo2 heap = mallinfo2();
   return std::int64_t((heap.uordblks + heap.hblkhd) / 1024);
+}
+
+void PrintMemoryMark(std::uint64_t frames)
+{
+  const std::string after = "_after_" + std::to_string(frames) + ' ';
+  std::cout << "rss_kb" << after << ResidentKilobytes() << "\nrss_anon_kb" << after
+            << StatusKilobytes("RssAnon") << "\nrss_file_kb" << after << StatusKilobytes("RssFile")
+            << "\nheap_kb" << after << HeapInUseKilobytes() << "\nheap_footprint_kb" << after
+            << HeapFootprintKilobytes() << std::endl;
 }
 
 std::vector<std::uint64_t> ReadCounts(const std::string& list)

@@ -15,9 +15,22 @@ std::int64_t MonotonicNanoseconds();
 // VmRSS of this process in kilobytes, 0 when it cannot be read.
 std::int64_t ResidentKilobytes();
 
+// One "Name: N kB" field of /proc/self/status ("RssAnon", "RssFile" ...), 0
+// when it cannot be read.
+std::int64_t StatusKilobytes(const std::string& field);
+
+// What glibc's heap has taken from the kernel in all its arenas, mapped
+// blocks included, in kilobytes: what it holds, free space and pad too.
+std::int64_t HeapFootprintKilobytes();
+
 // What the program holds of glibc's heap in all its arenas, in kilobytes:
 // the blocks in use, mapped ones included, without the free space kept.
 std::int64_t HeapInUseKilobytes();
+
+// The memory readings at a mark of a long run, as "key value" lines:
+// rss_kb_after_N, and beside it rss_anon_kb_after_N, rss_file_kb_after_N,
+// heap_kb_after_N (in use) and heap_footprint_kb_after_N.
+void PrintMemoryMark(std::uint64_t frames);
 
 // "A,B,C" as counts, in increasing order.
 std::vector<std::uint64_t> ReadCounts(const std::string& list);

@@ -9,9 +9,9 @@
 //                              rows of the image written as a binary PPM
 //   --startup                  report the moment the first frame was presented
 //                              ("presented_ns", CLOCK_MONOTONIC) and quit
-//   --marks A,B,...            resident size ("rss_kb_after_A" ...) and heap in
-//                              use ("heap_kb_after_A" ...) once A, B ... frames
-//                              are drawn, then quit
+//   --marks A,B,...            the memory readings ("rss_kb_after_A" and those
+//                              beside it, bench/BenchSupport.h) once A, B ...
+//                              frames are drawn, then quit
 //   --parts                    glFinish before and after each part of every
 //                              frame, and the mean time of each reported:
 //                              "setup_ms" (the clear and the camera),
@@ -231,8 +231,7 @@ int main(int argc, char* argv[])
     const std::vector<std::uint64_t> marks = ReadCounts(arguments.Text("marks", ""));
     pollUntil(poller, 10, [&clock, marks, next = std::size_t(0)]() mutable {
       while (next < marks.size() && clock.Frames() >= marks[next]) {
-        std::cout << "rss_kb_after_" << marks[next] << ' ' << ResidentKilobytes() << "\nheap_kb_after_"
-                  << marks[next] << ' ' << HeapInUseKilobytes() << std::endl;
+        PrintMemoryMark(marks[next]);
         ++next;
       }
       if (next < marks.size())

@@ -85,11 +85,13 @@ int run(const Arguments& arguments)
   const std::string marks = early + "," + middle + "," + late;
   // The steady state is the late reading against the middle one; what the
   // first frames add before it (the driver's caches, the heap reaching its
-  // size) is the warm-up, reported beside it. The heap in use tells growth
-  // that the program holds from pages the heap keeps; the bare loop, the
-  // same renderer without the toolkit, tells what the driver adds alone.
+  // size) is the warm-up, reported beside it. The resident size is split into
+  // anonymous pages and pages of files, and the heap's share of the former
+  // into what the program holds and what the heap has taken in all: growth
+  // with a flat heap in use is not the program's own. The bare loop, the same
+  // renderer without the toolkit, tells what the driver adds alone.
   const auto longRun = [&](const std::string& name, const std::vector<std::string>& command,
-                           bool target) {
+                           bool detailed) {
     const ChildReport report = RunChild(command);
     if (report.ExitStatus != 0)
       throw std::runtime_error("the long run of the " + name + " failed:\n" + report.Output);
@@ -98,27 +100,40 @@ int run(const Arguments& arguments)
     };
     const double earlyMiB = mib("rss", early), middleMiB = mib("rss", middle),
                  lateMiB = mib("rss", late);
-    const double heapMiddle = mib("heap", middle), heapLate = mib("heap", late);
     std::cout << "memory: resident size of the " << name << " after " << early << ", " << middle
               << " and " << late << " frames: " << Fixed(earlyMiB, 2) << ", "
               << Fixed(middleMiB, 2) << " and " << Fixed(lateMiB, 2) << " MiB; after " << late
-              << " vs after " << middle << (target ? ", target <= 1.00 (no growth)" : "")
+              << " vs after " << middle << (detailed ? ", target <= 1.00 (no growth)" : "")
               << ", ratio " << Fixed(lateMiB / middleMiB, 4) << "; warm-up, after " << middle
               << " vs after " << early << ", ratio " << Fixed(middleMiB / earlyMiB, 4)
-              << "; heap in use after " << middle << " and " << late << ": "
-              << Fixed(heapMiddle, 2) << " and " << Fixed(heapLate, 2) << " MiB" << std::endl;
+              << std::endl;
+    std::cout << "memory: the " << name << " after " << middle << " and " << late
+              << " frames: anonymous resident " << Fixed(mib("rss_anon", middle), 2) << " and "
+              << Fixed(mib("rss_anon", late), 2) << " MiB, file pages resident "
+              << Fixed(mib("rss_file", middle), 2) << " and " << Fixed(mib("rss_file", late), 2)
+              << " MiB, heap in use " << Fixed(mib("heap", middle), 2) << " and "
+              << Fixed(mib("heap", late), 2) << " MiB, heap taken "
+              << Fixed(mib("heap_footprint", middle), 2) << " and "
+              << Fixed(mib("heap_footprint", late), 2) << " MiB" << std::endl;
     PrintTableRow("resident size of the " + name + " after " + late + " frames, vs after " +
                       middle,
                   Fixed(lateMiB, 2) + " MiB", Fixed(middleMiB, 2) + " MiB", lateMiB / middleMiB,
-                  target ? Goal::AtMost : Goal::Report, 1.0);
+                  detailed ? Goal::AtMost : Goal::Report, 1.0);
     PrintTableRow("warm-up: resident size of the " + name + " after " + middle +
                       " frames, vs after " + early,
                   Fixed(middleMiB, 2) + " MiB", Fixed(earlyMiB, 2) + " MiB",
                   middleMiB / earlyMiB, Goal::Report, 0);
-    PrintTableRow("heap in use of the " + name + " after " + late + " frames, vs after " +
-                      middle,
-                  Fixed(heapLate, 2) + " MiB", Fixed(heapMiddle, 2) + " MiB",
-                  heapLate / heapMiddle, Goal::Report, 0);
+    if (!detailed)
+      return;
+    const auto row = [&](const std::string& what, const std::string& key) {
+      const double before = mib(key, middle), after = mib(key, late);
+      PrintTableRow(what + " of the " + name + " after " + late + " frames, vs after " + middle,
+                    Fixed(after, 2) + " MiB", Fixed(before, 2) + " MiB", after / before,
+                    Goal::Report, 0);
+    };
+    row("anonymous resident size", "rss_anon");
+    row("heap in use", "heap");
+    row("heap taken", "heap_footprint");
   };
   longRun("real form", {benchDir + "/bench_form_frames", "--marks", marks}, true);
   longRun("bare loop", {benchDir + "/bench_bare_frames", "--marks", marks}, false);
