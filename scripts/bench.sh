@@ -33,10 +33,10 @@
 # toplevel has none, so the form is also measured with the decoration turned
 # off, which draws straight into the window as the bare loop does.
 #
-#   scripts/bench.sh           the full run, about 35 minutes on a quiet
-#                              machine: some 17 in the sky's frame rounds at
-#                              three sizes, some 9 in the memory figure's two
-#                              runs of 100,000 frames
+#   scripts/bench.sh           the full run, about half an hour: some 17
+#                              minutes in the sky's frame rounds at three
+#                              sizes, most of the rest in the memory figure's
+#                              two runs of 100,000 frames
 #   scripts/bench.sh --quick   fewer rounds and frames, for a first look
 #                              (about 7 minutes)
 #
