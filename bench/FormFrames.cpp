@@ -137,8 +137,7 @@ int main(int argc, char* argv[])
       return 2;
     }
     form.resize(width, height);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-      form.setPosition(screen->availableGeometry().center() - QPoint(width / 2, height / 2));
+    form.CentreOnScreen();
   }
   {
     const ClientLayout layout = form.Layout();

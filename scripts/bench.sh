@@ -50,8 +50,7 @@ build=${NUBIVENT_BENCH_BUILD:-build-bench}
 quick=false
 [ "${1:-}" = "--quick" ] && quick=true
 
-cmake -G Ninja -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DNUBIVENT_BENCH=ON \
-  -DNUBIVENT_TESTS=OFF >/dev/null
+cmake --preset bench -B "$build" >/dev/null
 cmake --build "$build" --target bench_all nubivent
 
 # Client sizes of the frame figures, and a screen that holds the largest with

@@ -65,8 +65,7 @@ TGLForm::TGLForm(TTimerSystem& timerSystem, int presentInterval)
   formFont.setStyleHint(QFont::SansSerif);
   formFont.setPixelSize(FormDescription::kFontPixels);
   resize(FormDescription::kClientWidth, FormDescription::kClientHeight);
-  if (QScreen* primary = QGuiApplication::primaryScreen())
-    setPosition(primary->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+  CentreOnScreen();
 
   idleTimer.setInterval(0);
   connect(&idleTimer, &QTimer::timeout, this, &TGLForm::onIdle);
@@ -163,6 +162,16 @@ void TGLForm::setSwapInterval(int interval)
 {
   swapInterval = interval;
   swapControlled = SetCurrentSwapInterval(interval) != SwapControl::Unavailable;
+}
+
+void TGLForm::CentreOnScreen()
+{
+  // Not from QRect::center(), which lies half a pixel up and left of the
+  // middle of an area of even size.
+  if (QScreen* primary = QGuiApplication::primaryScreen()) {
+    const QRect area = primary->availableGeometry();
+    setPosition(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+  }
 }
 
 ClientLayout TGLForm::Layout() const

@@ -54,6 +54,9 @@ public:
   QOpenGLContext* RC() const { return context.get(); }
   // The client area as it is now, in device pixels.
   ClientLayout Layout() const;
+  // Places the form in the middle of the primary screen's free area; a form
+  // as large as that area fills it exactly.
+  void CentreOnScreen();
   // The image can be seen: the window is exposed and the window system does
   // not report it covered by others.
   bool Seen() const { return isExposed() && !covered; }

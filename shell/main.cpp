@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QScreen>
 
 #include <cstdio>
 #include <optional>
@@ -64,8 +63,7 @@ int main(int argc, char* argv[])
   TGLForm GLForm(TimerSystem, options.SwapInterval);
   if (options.Size) {
     GLForm.resize(*options.Size);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-      GLForm.setPosition(screen->availableGeometry().center() - QPoint(GLForm.width() / 2, GLForm.height() / 2));
+    GLForm.CentreOnScreen();
   }
   std::optional<TimedRun> run;
   if (options.Timed() || options.Benchmark || !options.Screenshot.isEmpty())

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScreen>
 #include <QTest>
 
 #include <cstdlib>
@@ -257,4 +258,18 @@ TEST(Executable, EndsSoonWhenItsDisplayGoesAway)
       }
     }();
   }
+}
+
+// In the middle of the screen's free area; a form of the whole area fills it,
+// without losing its top row and left column off the screen.
+TEST_F(FormTest, OpensInTheMiddleOfTheScreen)
+{
+  if (!OnX11())
+    GTEST_SKIP() << "a Wayland compositor places windows itself";
+  TGLForm& glForm = CreateForm();
+  const QRect area = glForm.screen()->availableGeometry();
+  EXPECT_EQ(glForm.position(), area.topLeft() + QPoint((area.width() - 800) / 2, (area.height() - 680) / 2));
+  glForm.resize(area.size());
+  glForm.CentreOnScreen();
+  EXPECT_EQ(glForm.position(), area.topLeft());
 }
