@@ -1,13 +1,10 @@
 // The three colour panels: a click opens the colour picker on the panel's
 // colour, a confirmed choice becomes the panel's colour and the next frame
-// uses it, a cancel keeps it.
+// uses it, a cancel keeps it. The toolkit's own dialog is opened in every
+// session by DesktopTest.
 #include "tests/gui/FormHarness.h"
 
-
-#include <QApplication>
-#include <QColorDialog>
 #include <QTest>
-#include <QTimer>
 
 #include <cstdint>
 #include <string>
@@ -98,49 +95,6 @@ TEST_F(PanelsTest, BlackBackgroundClearsTheNextFrameToBlack)
   EXPECT_TRUE(ColourAt(image, 5, kVisibleRows - 5, 0, 0, 0));
   EXPECT_TRUE(ColourAt(image, 795, kVisibleRows - 5, 0, 0, 0));
   EXPECT_TRUE(ColourAt(image, 30, 615, 0, 0, 0)); // the panel itself
-}
-
-// The real colour dialog, found once it is open, given a colour and accepted.
-TEST_F(PanelsTest, RealColourDialogGivesThePanelItsColour)
-{
-  SetPickColourFunction({}); // back to the toolkit's dialog
-  TGLForm& glForm = MakeForm();
-
-  QString dialogTitle;
-  QColor preselected;
-  bool found = false;
-  QTimer poll;
-  poll.setInterval(20);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-      auto* dialog = qobject_cast<QColorDialog*>(widget);
-      if (dialog == nullptr || !dialog->isVisible())
-        continue;
-      poll.stop();
-      found = true;
-      dialogTitle = dialog->windowTitle();
-      preselected = dialog->currentColor();
-      dialog->setCurrentColor(QColor(10, 20, 30));
-      dialog->accept();
-      return;
-    }
-  });
-  poll.start();
-  // Gives up after a while, so a dialog that never shows cannot hang the test.
-  QTimer::singleShot(10000, &poll, [&] {
-    poll.stop();
-    for (QWidget* widget : QApplication::topLevelWidgets())
-      if (auto* dialog = qobject_cast<QColorDialog*>(widget))
-        dialog->reject();
-  });
-
-  QTest::mouseClick(&glForm, Qt::LeftButton, {}, LogicalCentre(glForm.Layout().Col2Panel));
-  ASSERT_TRUE(found);
-  EXPECT_NE(dialogTitle.indexOf(QStringLiteral("Colour 2")), -1) << dialogTitle.toStdString();
-  EXPECT_EQ(preselected, QColor(255, 255, 225));
-  EXPECT_EQ(glForm.Col2Panel->Color().Value, 0x001E140Au); // blue 30, green 20, red 10
-  DrawFrame();
-  EXPECT_TRUE(ColourAt(Shown(), 770, 660, 10, 20, 30));
 }
 
 } // namespace

@@ -46,22 +46,3 @@ public:
 private:
   std::filesystem::path path;
 };
-
-// Makes dir the current directory until the end of the scope.
-class CurrentDirectory {
-public:
-  explicit CurrentDirectory(const std::filesystem::path& dir) : previous(std::filesystem::current_path())
-  {
-    std::filesystem::current_path(dir);
-  }
-  ~CurrentDirectory()
-  {
-    std::error_code ignored;
-    std::filesystem::current_path(previous, ignored);
-  }
-  CurrentDirectory(const CurrentDirectory&) = delete;
-  CurrentDirectory& operator=(const CurrentDirectory&) = delete;
-
-private:
-  std::filesystem::path previous;
-};

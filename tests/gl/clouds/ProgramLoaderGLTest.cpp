@@ -120,7 +120,7 @@ TEST_F(ProgramLoaderGL, DriverErrorsNameTheFileAndLeaveNoProgram)
 TEST_F(ProgramLoaderGL, MissingFileFailsBeforeAnyProgramIsMade)
 {
   ScratchFolder folder;
-  const CurrentDirectory inside(folder.Path());
+  const fixtures::CurrentDirectory inside(folder.Path());
   const GLuint before = nextProgramName();
   EXPECT_EQ(failure(GL_VERTEX_PROGRAM_ARB, "shader/vp.txt"), "Cannot open file shader/vp.txt");
   EXPECT_EQ(nextProgramName(), before + 1);
@@ -164,12 +164,9 @@ TEST_F(ProgramLoaderGL, ExtensionsOfTheRealDriver)
 TEST(ProgramLoaderHostileFiles, AnswerAtOnceAndReadNoMoreThanTheLimit)
 {
   using fixtures::Hostile;
-  constexpr unsigned kDeadlineSeconds = 20;
-  // The child's whole resident size, the driver included: about 65 MiB, and
-  // 130 MiB with a program of 16 MiB (300 MiB under the sanitizers). 10 MB of
-  // line ends once took 600 MiB, a sparse file of 2 GiB more than that.
-  constexpr long kPeakKiB = 512L << 10;
-  constexpr std::uint64_t kAddressSpaceCap = std::uint64_t(8) << 30;
+  // The child peaks at about 65 MiB, and 130 MiB with a program of 16 MiB
+  // (300 MiB under the sanitizers); 10 MB of line ends once took 600 MiB, a
+  // sparse file of 2 GiB more than that.
   const std::string fileName = "shader/vp.txt";
   const std::string cannotOpen = "raised: Cannot open file shader/vp.txt";
   const std::string tooLong = "raised: shader/vp.txt->program text longer than 16 MiB";
@@ -222,7 +219,7 @@ TEST(ProgramLoaderHostileFiles, AnswerAtOnceAndReadNoMoreThanTheLimit)
 
     const fixtures::ChildRun run = fixtures::RunForked(
         [&]() -> std::string {
-          const CurrentDirectory inside(folder.Path());
+          const fixtures::CurrentDirectory inside(folder.Path());
           const EglContext context;
           if (!context.Valid())
             return "no context: " + context.Failure();
@@ -236,12 +233,9 @@ TEST(ProgramLoaderHostileFiles, AnswerAtOnceAndReadNoMoreThanTheLimit)
             return "raised: " + message;
           }
         },
-        kDeadlineSeconds, kAddressSpaceCap);
+        fixtures::kHostileDeadlineSeconds, fixtures::kHostileAddressSpaceCap);
     if (run.Output.rfind("no context", 0) == 0)
       GTEST_SKIP() << run.Output;
-    EXPECT_FALSE(run.TimedOut()) << "still reading after " << kDeadlineSeconds << " s";
-    EXPECT_TRUE(run.Exited) << "ended by signal " << run.Signal;
-    EXPECT_EQ(run.Output, row.outcome);
-    EXPECT_LT(run.PeakKiB, kPeakKiB);
+    EXPECT_TRUE(fixtures::AnsweredWithinBounds(run, row.outcome));
   }
 }

@@ -28,12 +28,6 @@ using namespace fixtures;
 namespace {
 
 constexpr std::uint32_t kUntouched = 4242;
-constexpr unsigned kDeadlineSeconds = 20;
-// The child's whole resident size, the driver included: about 70 MiB, with
-// the sanitizers too. Every hostile file read whole took 2 GiB.
-constexpr long kPeakKiB = 512L << 10;
-// Where the sanitizers are off, a fault that reaches for gigabytes fails there.
-constexpr std::uint64_t kAddressSpaceCap = std::uint64_t(8) << 30;
 
 // What loading fileName through LoadTexture came to: "loaded" with the
 // texture's sides, the one message shown, or the exception raised.
@@ -159,12 +153,9 @@ TEST(HostileFiles, ReadersAnswerAtOnceAndReadOnlyWhatTheImageNeeds)
             return "no context: " + context.Failure();
           return row.fileName == "font.fnt" ? fontOutcome() : loadOutcome(row.fileName);
         },
-        kDeadlineSeconds, kAddressSpaceCap);
+        kHostileDeadlineSeconds, kHostileAddressSpaceCap);
     if (run.Output.rfind("no context", 0) == 0)
       GTEST_SKIP() << run.Output;
-    EXPECT_FALSE(run.TimedOut()) << "still reading after " << kDeadlineSeconds << " s";
-    EXPECT_TRUE(run.Exited) << "ended by signal " << run.Signal;
-    EXPECT_EQ(run.Output, row.outcome);
-    EXPECT_LT(run.PeakKiB, kPeakKiB);
+    EXPECT_TRUE(AnsweredWithinBounds(run, row.outcome));
   }
 }
