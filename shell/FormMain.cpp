@@ -107,6 +107,7 @@ void TGLForm::FormCreate()
   SetVSync(false);
   if (requestedSwapInterval != 0)
     setSwapInterval(requestedSwapInterval);
+  presentsRows = CanPresentRectangle();
   Scene.BuildSky();
   // Set only once the sky mesh is built too, so that no frame ever draws a
   // mesh that start-up did not finish.
@@ -190,10 +191,20 @@ void TGLForm::ApplicationEventsIdle(bool& Done)
   const ClientLayout layout = Layout();
   const FrameArea area{layout.Width, layout.Height, layout.Strip, 0};
   const FrameColors colors{BakPanel->Color(), Col1Panel->Color(), Col2Panel->Color()};
-  Scene.Frame(area, colors, TimerSystem, &panelImage(layout));
+  const PanelImage& strip = panelImage(layout);
+  // While the strip stands on screen as its image is now, only the rows
+  // above it are drawn and presented: the frame then presents no more than
+  // the image. A frame kept for reading back is drawn whole.
+  const bool stripOnScreen = presentsRows && !keepFrames && shownStrip == strip.Serial;
+  Scene.Frame(area, colors, TimerSystem, stripOnScreen ? nullptr : &strip);
   if (keepFrames)
     lastFrame = readFrame(layout);
-  context->swapBuffers(this);
+  if (stripOnScreen) {
+    PresentRectangle(0, layout.Strip, layout.Width, layout.VisibleHeight());
+  } else {
+    context->swapBuffers(this);
+    shownStrip = strip.Serial;
+  }
   Done = false;
   emit FramePresented();
 }
@@ -310,6 +321,8 @@ bool TGLForm::event(QEvent* event)
 
 void TGLForm::exposeEvent(QExposeEvent*)
 {
+  // What was on screen may be gone: the next frame presents the whole window.
+  shownStrip = 0;
   updateFrames();
   if (isExposed() && !Running)
     guarded([this] { drawStill(); });

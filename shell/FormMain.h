@@ -115,6 +115,12 @@ private:
   const int requestedSwapInterval;
   int swapInterval = 0;
   bool swapControlled = false;
+  // Where the window system can present part of a window, the strip of
+  // panels is presented only when its image changed or the window was
+  // exposed: shownStrip is the serial of the image presented last, 0 when
+  // the strip must be presented again.
+  bool presentsRows = false;
+  std::uint64_t shownStrip = 0;
 
   // The painted strip and what it was painted from.
   PanelImage panels;

@@ -22,3 +22,18 @@ SwapControl SetCurrentSwapInterval(int interval)
     return glXSwapIntervalMESA(unsigned(interval)) == 0 ? SwapControl::GlxMesa : SwapControl::Unavailable;
   return SwapControl::Unavailable;
 }
+
+bool CanPresentRectangle()
+{
+  if (eglGetCurrentContext() != EGL_NO_CONTEXT)
+    return false;
+  Display* display = glXGetCurrentDisplay();
+  return display != nullptr &&
+         epoxy_has_glx_extension(display, DefaultScreen(display), "GLX_MESA_copy_sub_buffer");
+}
+
+void PresentRectangle(int x, int y, int width, int height)
+{
+  // Flushes the commands before it, as a swap does.
+  glXCopySubBufferMESA(glXGetCurrentDisplay(), glXGetCurrentDrawable(), x, y, width, height);
+}

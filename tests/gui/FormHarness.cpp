@@ -41,7 +41,9 @@ TGLForm& FormTest::CreateForm()
   // As at the program's entry, the timer starts right before the form.
   timer = std::make_unique<TTimerSystem>(clock);
   form = std::make_unique<TGLForm>(*timer);
-  form->KeepFrames(true);
+  // Where the X server lends the shown pixels back, frames are left as the
+  // program draws them, presenting only what changed.
+  form->KeepFrames(!OnX11());
   return *form;
 }
 

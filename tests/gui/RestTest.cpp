@@ -74,6 +74,13 @@ TEST_F(RestTest, FramesStopWhileAnotherWindowCoversTheFormWhollyAndResumeWhenItG
   EXPECT_GT(FramesOver(200), 0u);
   cover.hide();
   EXPECT_GT(FramesOver(200), 0u);
+  // What the cover hid is presented again, the panels included.
+  const ClientLayout layout = glForm.Layout();
+  const QImage shown = Shown();
+  EXPECT_TRUE(ColourAt(shown, layout.Col2Panel.X + 20, layout.Col2Panel.Y + 10,
+                       glForm.Col2Panel->Color()));
+  EXPECT_TRUE(ColourAt(shown, layout.BakPanel.X + 20, layout.BakPanel.Y + 10,
+                       glForm.BakPanel->Color()));
 }
 
 // A Wayland compositor stops a hidden window's frame callbacks; the toolkit

@@ -172,6 +172,14 @@ protected:
     clock.frozen = true;
   }
 
+  // The form with every frame read back whole before it is presented.
+  TGLForm& MakeKeepingForm()
+  {
+    TGLForm& glForm = MakeForm();
+    glForm.KeepFrames(true);
+    return glForm;
+  }
+
   // The form's frame, and the reference drawn right after it in the same
   // context, before the event loop runs again.
   std::pair<QImage, QImage> Frames(TGLForm& glForm, const Scene& scene)
@@ -225,7 +233,7 @@ class WholeFrameCase : public WholeFrameTest, public ::testing::WithParamInterfa
 TEST_P(WholeFrameCase, IsTheFrameOfTheDesign)
 {
   const FrameCase& c = GetParam();
-  TGLForm& glForm = MakeForm();
+  TGLForm& glForm = MakeKeepingForm();
   reference = std::make_unique<Reference>();
   for (const Qt::Key key : c.keys)
     QTest::keyClick(&glForm, key, key == Qt::Key_Plus ? Qt::ShiftModifier : Qt::NoModifier);
@@ -238,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(Frames, WholeFrameCase, ::testing::ValuesIn(kFrameCases
 
 TEST_F(WholeFrameTest, AWiderAndTallerFormKeepsTheCameraAndTheTextOnItsScreen)
 {
-  TGLForm& glForm = MakeForm();
+  TGLForm& glForm = MakeKeepingForm();
   glForm.setPosition(0, 0);
   glForm.resize(1200, 900);
   Pump(100);
@@ -252,7 +260,7 @@ TEST_F(WholeFrameTest, AWiderAndTallerFormKeepsTheCameraAndTheTextOnItsScreen)
 // with the clock stopped is the first again, and what start-up set is set.
 TEST_F(WholeFrameTest, AFrameLeavesTheStateItStartsFrom)
 {
-  TGLForm& glForm = MakeForm();
+  TGLForm& glForm = MakeKeepingForm();
   bool done = true;
   glForm.ApplicationEventsIdle(done);
   const QImage first = glForm.LastFrame();
@@ -285,13 +293,23 @@ TEST_F(WholeFrameTest, AFrameLeavesTheStateItStartsFrom)
     EXPECT_TRUE(mask[channel]) << "colour write mask, channel " << channel;
 }
 
-// What the window system shows is what the form drew.
+// What the window system shows is what the form drew, also once the frames
+// present only the rows above the panels, and a panel's new colour shows with
+// the next frame.
 TEST_F(WholeFrameTest, TheWindowShowsTheFrameAsDrawn)
 {
   if (!OnX11())
     GTEST_SKIP() << "only an X server lends the shown pixels back";
-  TGLForm& glForm = MakeForm();
+  TGLForm& glForm = MakeKeepingForm();
   DrawFrame();
-  EXPECT_TRUE(sameRows(Shown(), glForm.LastFrame().convertToFormat(QImage::Format_RGB32),
-                       glForm.Layout().Height, 0));
+  const QImage drawn = glForm.LastFrame().convertToFormat(QImage::Format_RGB32);
+  const int rows = glForm.Layout().Height;
+  EXPECT_TRUE(sameRows(Shown(), drawn, rows, 0));
+  glForm.KeepFrames(false);
+  DrawFrame();
+  DrawFrame();
+  EXPECT_TRUE(sameRows(Shown(), drawn, rows, 0));
+  glForm.Col1Panel->SetColor(PanelColor::FromRGB(10, 20, 30));
+  DrawFrame();
+  EXPECT_TRUE(ColourAt(Shown(), 30, 660, 10, 20, 30));
 }
