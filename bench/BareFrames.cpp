@@ -45,8 +45,8 @@ public:
   {
     Swap();
     XSync(display, False);
-    XImage* image = XGetImage(display, window, 0, 0, unsigned(width), unsigned(height), AllPlanes,
-                              ZPixmap);
+    XImage* image =
+        XGetImage(display, window, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
     if (image == nullptr)
       throw std::runtime_error("cannot read the window back");
     const auto channel = [](unsigned long pixel, unsigned long mask) {
@@ -74,13 +74,19 @@ private:
       throw std::runtime_error("cannot open the X display");
     // The form's pixel format: 8-bit red, green and blue, no alpha, depth 24,
     // no stencil, double buffered.
-    const int attributes[] = {GLX_X_RENDERABLE, True, GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT,
-                              GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8,
-                              GLX_BLUE_SIZE, 8, GLX_ALPHA_SIZE, 0, GLX_DEPTH_SIZE, 24,
-                              GLX_STENCIL_SIZE, 0, GLX_DOUBLEBUFFER, True, None};
+    // clang-format off
+    const int attributes[] = {
+        GLX_X_RENDERABLE, True,
+        GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT,
+        GLX_RENDER_TYPE, GLX_RGBA_BIT,
+        GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, GLX_ALPHA_SIZE, 0,
+        GLX_DEPTH_SIZE, 24, GLX_STENCIL_SIZE, 0,
+        GLX_DOUBLEBUFFER, True,
+        None,
+    };
+    // clang-format on
     int count = 0;
-    GLXFBConfig* configs =
-        glXChooseFBConfig(display, DefaultScreen(display), attributes, &count);
+    GLXFBConfig* configs = glXChooseFBConfig(display, DefaultScreen(display), attributes, &count);
     if (configs == nullptr || count == 0)
       throw std::runtime_error("no GLX frame buffer configuration fits");
     const GLXFBConfig config = configs[0];
@@ -91,11 +97,12 @@ private:
 
     const Window root = RootWindow(display, visual->screen);
     XSetWindowAttributes windowAttributes{};
-    windowAttributes.colormap = colormap = XCreateColormap(display, root, visual->visual, AllocNone);
+    windowAttributes.colormap = colormap =
+        XCreateColormap(display, root, visual->visual, AllocNone);
     windowAttributes.event_mask = StructureNotifyMask | ExposureMask;
-    window = XCreateWindow(display, root, 0, 0, unsigned(width), unsigned(height), 0,
-                           visual->depth, InputOutput, visual->visual,
-                           CWColormap | CWEventMask, &windowAttributes);
+    window =
+        XCreateWindow(display, root, 0, 0, unsigned(width), unsigned(height), 0, visual->depth,
+                      InputOutput, visual->visual, CWColormap | CWEventMask, &windowAttributes);
     XFree(visual);
     XStoreName(display, window, "Nubivent bare loop");
 
@@ -103,7 +110,7 @@ private:
     if (context == nullptr)
       throw std::runtime_error("cannot create a GLX context");
     XMapWindow(display, window);
-    for (XEvent event; ;) {
+    for (XEvent event;;) {
       XNextEvent(display, &event);
       if (event.type == MapNotify)
         break;

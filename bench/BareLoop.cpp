@@ -45,7 +45,8 @@ PanelImage plainPanels(const ClientLayout& layout, const FrameColors& colors)
     for (int y = std::max(rect.Y, stripTop); y < rect.Y + rect.Height && y < layout.Height; ++y) {
       for (int x = std::max(rect.X, 0); x < rect.X + rect.Width && x < layout.Width; ++x) {
         std::uint8_t* pixel =
-            &panels.Rgba[(std::size_t(y - stripTop) * std::size_t(panels.Width) + std::size_t(x)) * 4];
+            &panels.Rgba[(std::size_t(y - stripTop) * std::size_t(panels.Width) + std::size_t(x)) *
+                         4];
         pixel[0] = color.Red();
         pixel[1] = color.Green();
         pixel[2] = color.Blue();
@@ -99,8 +100,8 @@ BareGeometry ReadBareGeometry(const Arguments& arguments)
 {
   int width = FormDescription::kClientWidth, height = FormDescription::kClientHeight;
   const std::string size = arguments.Text("size", "");
-  if (!size.empty() && (std::sscanf(size.c_str(), "%dx%d", &width, &height) != 2 || width <= 0 ||
-                        height <= 0))
+  if (!size.empty() &&
+      (std::sscanf(size.c_str(), "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0))
     throw std::invalid_argument("--size wants WxH");
   BareGeometry geometry;
   geometry.Layout = ComputeClientLayout(width, height, 1);

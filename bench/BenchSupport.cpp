@@ -127,10 +127,9 @@ ChildReport RunChild(const std::vector<std::string>& argv,
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string text = *entry;
     const std::string name = text.substr(0, text.find('='));
-    const bool replaced = std::any_of(extraEnvironment.begin(), extraEnvironment.end(),
-                                      [&](const std::string& extra) {
-                                        return extra.substr(0, extra.find('=')) == name;
-                                      });
+    const bool replaced = std::any_of(
+        extraEnvironment.begin(), extraEnvironment.end(),
+        [&](const std::string& extra) { return extra.substr(0, extra.find('=')) == name; });
     if (!replaced)
       environment.push_back(text);
   }
@@ -157,8 +156,8 @@ ChildReport RunChild(const std::vector<std::string>& argv,
   ChildReport report;
   pid_t child = 0;
   report.SpawnedAt = MonotonicNanoseconds();
-  const int spawned =
-      posix_spawn(&child, argPointers[0], &actions, nullptr, argPointers.data(), envPointers.data());
+  const int spawned = posix_spawn(&child, argPointers[0], &actions, nullptr, argPointers.data(),
+                                  envPointers.data());
   posix_spawn_file_actions_destroy(&actions);
   close(channel[1]);
   if (spawned != 0) {
@@ -216,8 +215,8 @@ std::string Fixed(double value, int decimals)
   return text;
 }
 
-void PrintTableRow(const std::string& figure, const std::string& ours,
-                   const std::string& reference, double ratio, Goal goal, double target)
+void PrintTableRow(const std::string& figure, const std::string& ours, const std::string& reference,
+                   double ratio, Goal goal, double target)
 {
   std::string targetText = "(reported)";
   std::string verdict = "";

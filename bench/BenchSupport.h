@@ -79,8 +79,8 @@ enum class Goal { AtLeast, AtMost, Report };
 
 // One row of the summary: printed as a line starting with "table|" that
 // scripts/bench.sh gathers, fields separated by '|'.
-void PrintTableRow(const std::string& figure, const std::string& ours,
-                   const std::string& reference, double ratio, Goal goal, double target);
+void PrintTableRow(const std::string& figure, const std::string& ours, const std::string& reference,
+                   double ratio, Goal goal, double target);
 
 // A number with the given count of decimals.
 std::string Fixed(double value, int decimals);

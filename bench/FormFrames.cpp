@@ -88,8 +88,8 @@ struct PartSums {
 
 PartSums minus(const PartSums& a, const PartSums& b)
 {
-  return {a.Setup - b.Setup, a.Clouds - b.Clouds, a.Hud - b.Hud, a.Panels - b.Panels, a.Swap - b.Swap,
-          a.Between - b.Between};
+  return {a.Setup - b.Setup,   a.Clouds - b.Clouds, a.Hud - b.Hud,
+          a.Panels - b.Panels, a.Swap - b.Swap,     a.Between - b.Between};
 }
 
 // Has timer call check every interval until it returns true.
@@ -218,7 +218,8 @@ int main(int argc, char* argv[])
         return false;
       // X11 lets the window be read back as the server shows it; elsewhere
       // the frame is read back as it was drawn, before it was presented.
-      QImage image = readBack ? form.LastFrame() : form.screen()->grabWindow(form.winId()).toImage();
+      QImage image =
+          readBack ? form.LastFrame() : form.screen()->grabWindow(form.winId()).toImage();
       const ClientLayout layout = form.Layout();
       image = image.copy(0, 0, layout.Width, layout.VisibleHeight());
       if (!image.convertToFormat(QImage::Format_RGB888).save(QString::fromStdString(dump), "PPM"))

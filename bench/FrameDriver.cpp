@@ -48,7 +48,7 @@ struct Loop {
   std::string name;
   std::vector<std::string> command;
   std::vector<double> roundRates;
-  std::string window; // WxH, as the loop reported it
+  std::string window;                        // WxH, as the loop reported it
   std::vector<std::string> environment = {}; // "NAME=value" entries on top of ours
   double Rate() const { return Median(roundRates); }
 };
@@ -112,8 +112,10 @@ std::pair<int, long> compareTop(const Image& a, const Image& b, int width, int h
     for (int x = 0; x < width; ++x) {
       bool differs = false;
       for (int c = 0; c < 3; ++c) {
-        const int pa = a.rgb[(std::size_t(y) * std::size_t(a.width) + std::size_t(x)) * 3 + std::size_t(c)];
-        const int pb = b.rgb[(std::size_t(y) * std::size_t(b.width) + std::size_t(x)) * 3 + std::size_t(c)];
+        const int pa =
+            a.rgb[(std::size_t(y) * std::size_t(a.width) + std::size_t(x)) * 3 + std::size_t(c)];
+        const int pb =
+            b.rgb[(std::size_t(y) * std::size_t(b.width) + std::size_t(x)) * 3 + std::size_t(c)];
         const int difference = std::abs(pa - pb);
         largest = std::max(largest, difference);
         differs = differs || difference != 0;
@@ -189,10 +191,9 @@ void addParts(PartTimes& times, const ChildReport& report)
 void printParts(const std::string& label, const std::string& how, const PartTimes& times,
                 double freeRunningMs)
 {
-  const double setup = Median(times.setup), clouds = Median(times.clouds),
-               hud = Median(times.hud), panels = Median(times.panels),
-               swap = Median(times.swap), between = Median(times.between),
-               frame = Median(times.frame);
+  const double setup = Median(times.setup), clouds = Median(times.clouds), hud = Median(times.hud),
+               panels = Median(times.panels), swap = Median(times.swap),
+               between = Median(times.between), frame = Median(times.frame);
   std::cout << "parts " << label << ", " << how << ": clear and camera " << Fixed(setup, 2)
             << " ms, clouds " << Fixed(clouds, 2) << " ms, heads-up text " << Fixed(hud, 2)
             << " ms, panels " << Fixed(panels, 2) << " ms, swap " << Fixed(swap, 2)
@@ -222,23 +223,28 @@ int run(const Arguments& arguments)
   const std::vector<std::string> drawn = {"--model", model, "--size", size};
   const std::string bareProgram =
       benchDir + (wayland ? "/bench_wayland_frames" : "/bench_bare_frames");
+  // clang-format off
   std::vector<Loop> loops = {
       {"real form", with({benchDir + "/bench_form_frames"}, drawn), {}, ""},
       {wayland ? "bare Wayland whole client" : "bare whole client", with({bareProgram}, drawn), {},
        ""},
   };
+  // clang-format on
   if (wayland) {
     // The toolkit draws a window decoration on weston, through a buffer of
     // its own and a copy a frame; without it the form draws straight into
     // its window, as the bare loop does.
+    // clang-format off
     loops.push_back({"real form, no decoration", loops[0].command, {}, "",
                      {"QT_WAYLAND_DISABLE_WINDOWDECORATION=1"}});
+    // clang-format on
   } else {
     loops.push_back({"bare visible rows", with({bareProgram, "--visible"}, drawn), {}, ""});
   }
   const bool defaultHeap = arguments.Flag("default-heap") && !wayland;
   if (defaultHeap) {
-    loops.push_back({"real form, default heap", with(loops[0].command, {"--default-heap"}), {}, ""});
+    loops.push_back(
+        {"real form, default heap", with(loops[0].command, {"--default-heap"}), {}, ""});
     loops.push_back(
         {"bare visible rows, default heap", with(loops[2].command, {"--default-heap"}), {}, ""});
   }
@@ -264,8 +270,7 @@ int run(const Arguments& arguments)
   for (int round = 0; round < rounds; ++round) {
     for (std::size_t turn = 0; turn < loops.size(); ++turn) {
       Loop& loop = loops[(turn + std::size_t(round)) % loops.size()];
-      const ChildReport report =
-          runLoop(loop, {"--seconds", seconds, "--warmup", warmup});
+      const ChildReport report = runLoop(loop, {"--seconds", seconds, "--warmup", warmup});
       loop.roundRates.push_back(report.Number("frames") / report.Number("seconds"));
       loop.window = report.Values.count("window") != 0 ? report.Values.at("window") : size;
     }
@@ -291,7 +296,8 @@ int run(const Arguments& arguments)
   };
   if (wayland) {
     compare(loops[0], loops[1], false, "Wayland, vs bare Wayland " + loops[1].window);
-    compare(loops[2], loops[1], false, "Wayland, no decoration, vs bare Wayland " + loops[1].window);
+    compare(loops[2], loops[1], false,
+            "Wayland, no decoration, vs bare Wayland " + loops[1].window);
     compare(loops[0], loops[2], false, "Wayland, decorated vs not");
   } else {
     compare(loops[0], loops[2], true, "vs bare visible rows " + loops[2].window);
@@ -356,8 +362,8 @@ int run(const Arguments& arguments)
               << Fixed(costs[1], 2) << " ms, panels " << Fixed(costs[2], 2) << " ms, swap "
               << Fixed(costs[3], 2) << " ms; frame " << Fixed(frame, 2) << " ms" << std::endl;
     std::cout << "parts|" << label << "|bare, each part left out|" << Fixed(rest, 2) << '|'
-              << Fixed(costs[0], 2) << '|' << Fixed(costs[1], 2) << '|' << Fixed(costs[2], 2)
-              << '|' << Fixed(costs[3], 2) << "|-|" << Fixed(frame, 2) << '|' << Fixed(frame, 2)
+              << Fixed(costs[0], 2) << '|' << Fixed(costs[1], 2) << '|' << Fixed(costs[2], 2) << '|'
+              << Fixed(costs[3], 2) << "|-|" << Fixed(frame, 2) << '|' << Fixed(frame, 2)
               << std::endl;
   }
   return 0;

@@ -99,8 +99,8 @@ void noiseBaseLevel(benchmark::State& state, const EglContext& context)
   for (auto _ : state) {
     for (int octave = 0; octave < kOctaves; ++octave) {
       glBindTexture(GL_TEXTURE_2D, textures[std::size_t(octave)]);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kNoiseSize, kNoiseSize, 0, GL_RGBA,
-                   GL_UNSIGNED_BYTE, octaveBytes()[std::size_t(octave)].data());
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kNoiseSize, kNoiseSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   octaveBytes()[std::size_t(octave)].data());
     }
     glFinish();
   }
@@ -139,12 +139,12 @@ int main(int argc, char* argv[])
   if (!context.Valid())
     std::cerr << "bench_noise: no OpenGL context (" << context.Failure()
               << "); the mipmap cases are skipped\n";
-  benchmark::RegisterBenchmark("BM_NoiseMipmaps",
-                               [&](benchmark::State& state) { noiseMipmaps(state, context); })
-      ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BM_NoiseBaseLevel",
-                               [&](benchmark::State& state) { noiseBaseLevel(state, context); })
-      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_NoiseMipmaps", [&](benchmark::State& state) {
+    noiseMipmaps(state, context);
+  })->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_NoiseBaseLevel", [&](benchmark::State& state) {
+    noiseBaseLevel(state, context);
+  })->Unit(benchmark::kMillisecond);
 
   const RecordedRuns runs = RecordedRuns::Measure(argc, argv);
   printComparison(runs, "noise: eight octaves' bytes vs a plain fill of 524,288 draws",
@@ -154,7 +154,6 @@ int main(int argc, char* argv[])
                   "BM_NoiseMipmaps", "BM_PlainFill", Goal::Report, 0,
                   "noise mipmap chains (8 x gluBuild2DMipmaps), vs plain fill");
   printComparison(runs, "noise mipmaps: whole chains vs base levels only", "BM_NoiseMipmaps",
-                  "BM_NoiseBaseLevel", Goal::Report, 0,
-                  "noise mipmap chains, vs base levels only");
+                  "BM_NoiseBaseLevel", Goal::Report, 0, "noise mipmap chains, vs base levels only");
   return 0;
 }

@@ -38,7 +38,8 @@ std::vector<fixtures::Rgba> picture()
       grain = grain * 1664525u + 1013904223u;
       const std::size_t at = std::size_t(y) * kSide + std::size_t(x);
       const int noise = int(grain >> 28);
-      pixels[at] = {std::uint8_t((x / 4 + noise) & 0xFF), std::uint8_t(((x ^ y) / 8 + noise) & 0xFF),
+      pixels[at] = {std::uint8_t((x / 4 + noise) & 0xFF),
+                    std::uint8_t(((x ^ y) / 8 + noise) & 0xFF),
                     std::uint8_t((y / 4 + 2 * noise) & 0xFF), std::uint8_t(at)};
     }
   }
@@ -151,8 +152,7 @@ void checkDecoders(const Inputs& inputs)
   expectRows(DecodeTga(inputs.tga24).Image, 3, "TGA 24");
   expectRows(DecodeBmp(inputs.bmp).Image, 3, "BMP");
   const JpegDecoded jpeg = DecodeJpeg(inputs.jpeg);
-  if (jpeg.Refusal != JpegRefusal::None || jpeg.Image.Width != kSide ||
-      jpeg.Image.Height != kSide)
+  if (jpeg.Refusal != JpegRefusal::None || jpeg.Image.Width != kSide || jpeg.Image.Height != kSide)
     throw std::runtime_error("the JPEG reader refused the picture");
   // Same decoder underneath: the bytes must agree exactly, bottom row first.
   std::vector<std::uint8_t> plain(kPixels * 3);

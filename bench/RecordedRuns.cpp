@@ -12,7 +12,8 @@ RecordedRuns RecordedRuns::Measure(int argc, char* argv[])
   std::vector<char*> arguments(argv, argv + argc);
   bool repetitionsGiven = false;
   for (char* argument : arguments)
-    repetitionsGiven = repetitionsGiven || std::strncmp(argument, "--benchmark_repetitions", 23) == 0;
+    repetitionsGiven =
+        repetitionsGiven || std::strncmp(argument, "--benchmark_repetitions", 23) == 0;
   std::string repetitions = "--benchmark_repetitions=10";
   std::string interleave = "--benchmark_enable_random_interleaving=true";
   std::string plain = "--benchmark_color=false";

@@ -65,8 +65,8 @@ int run(const Arguments& arguments)
 
   const double oursMs = Median(ours.milliseconds), emptyMs = Median(empty.milliseconds);
   std::cout << "start-up: process start to first presented frame, real form vs empty Qt GL window: "
-            << Fixed(oursMs, 1) << " vs " << Fixed(emptyMs, 1) << " ms (medians), target <= 1.50, ratio "
-            << Fixed(oursMs / emptyMs, 3) << std::endl;
+            << Fixed(oursMs, 1) << " vs " << Fixed(emptyMs, 1)
+            << " ms (medians), target <= 1.50, ratio " << Fixed(oursMs / emptyMs, 3) << std::endl;
   PrintTableRow("start-up to first frame, vs empty Qt GL window", Fixed(oursMs, 1) + " ms",
                 Fixed(emptyMs, 1) + " ms", oursMs / emptyMs, Goal::AtMost, 1.5);
 
@@ -101,12 +101,11 @@ int run(const Arguments& arguments)
     const double earlyMiB = mib("rss", early), middleMiB = mib("rss", middle),
                  lateMiB = mib("rss", late);
     std::cout << "memory: resident size of the " << name << " after " << early << ", " << middle
-              << " and " << late << " frames: " << Fixed(earlyMiB, 2) << ", "
-              << Fixed(middleMiB, 2) << " and " << Fixed(lateMiB, 2) << " MiB; after " << late
-              << " vs after " << middle << (detailed ? ", target <= 1.00 (no growth)" : "")
-              << ", ratio " << Fixed(lateMiB / middleMiB, 4) << "; warm-up, after " << middle
-              << " vs after " << early << ", ratio " << Fixed(middleMiB / earlyMiB, 4)
-              << std::endl;
+              << " and " << late << " frames: " << Fixed(earlyMiB, 2) << ", " << Fixed(middleMiB, 2)
+              << " and " << Fixed(lateMiB, 2) << " MiB; after " << late << " vs after " << middle
+              << (detailed ? ", target <= 1.00 (no growth)" : "") << ", ratio "
+              << Fixed(lateMiB / middleMiB, 4) << "; warm-up, after " << middle << " vs after "
+              << early << ", ratio " << Fixed(middleMiB / earlyMiB, 4) << std::endl;
     std::cout << "memory: the " << name << " after " << middle << " and " << late
               << " frames: anonymous resident " << Fixed(mib("rss_anon", middle), 2) << " and "
               << Fixed(mib("rss_anon", late), 2) << " MiB, file pages resident "
@@ -115,14 +114,13 @@ int run(const Arguments& arguments)
               << Fixed(mib("heap", late), 2) << " MiB, heap taken "
               << Fixed(mib("heap_footprint", middle), 2) << " and "
               << Fixed(mib("heap_footprint", late), 2) << " MiB" << std::endl;
-    PrintTableRow("resident size of the " + name + " after " + late + " frames, vs after " +
-                      middle,
+    PrintTableRow("resident size of the " + name + " after " + late + " frames, vs after " + middle,
                   Fixed(lateMiB, 2) + " MiB", Fixed(middleMiB, 2) + " MiB", lateMiB / middleMiB,
                   detailed ? Goal::AtMost : Goal::Report, 1.0);
     PrintTableRow("warm-up: resident size of the " + name + " after " + middle +
                       " frames, vs after " + early,
-                  Fixed(middleMiB, 2) + " MiB", Fixed(earlyMiB, 2) + " MiB",
-                  middleMiB / earlyMiB, Goal::Report, 0);
+                  Fixed(middleMiB, 2) + " MiB", Fixed(earlyMiB, 2) + " MiB", middleMiB / earlyMiB,
+                  Goal::Report, 0);
     if (!detailed)
       return;
     const auto row = [&](const std::string& what, const std::string& key) {

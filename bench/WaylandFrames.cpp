@@ -74,8 +74,8 @@ private:
       self->compositor = static_cast<wl_compositor*>(
           wl_registry_bind(registry, name, &wl_compositor_interface, std::min(version, 4u)));
     } else if (std::strcmp(interface, xdg_wm_base_interface.name) == 0) {
-      self->wmBase = static_cast<xdg_wm_base*>(
-          wl_registry_bind(registry, name, &xdg_wm_base_interface, 1));
+      self->wmBase =
+          static_cast<xdg_wm_base*>(wl_registry_bind(registry, name, &xdg_wm_base_interface, 1));
       xdg_wm_base_add_listener(self->wmBase, &wmBaseListener, self);
     }
   }
@@ -103,8 +103,8 @@ private:
   // Sent only from later versions of the shell than the one bound.
   static void toplevelBounds(void*, xdg_toplevel*, std::int32_t, std::int32_t) {}
   static void toplevelCapabilities(void*, xdg_toplevel*, wl_array*) {}
-  static constexpr xdg_toplevel_listener toplevelListener = {
-      toplevelConfigure, toplevelClose, toplevelBounds, toplevelCapabilities};
+  static constexpr xdg_toplevel_listener toplevelListener = {toplevelConfigure, toplevelClose,
+                                                             toplevelBounds, toplevelCapabilities};
 
   void open(int width, int height)
   {
@@ -142,10 +142,15 @@ private:
       throw std::runtime_error("EGL offers no desktop OpenGL");
     // The form's pixel format: 8-bit red, green and blue, no alpha, depth 24,
     // no stencil.
-    const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_WINDOW_BIT, EGL_RENDERABLE_TYPE,
-                                 EGL_OPENGL_BIT, EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8,
-                                 EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 0, EGL_DEPTH_SIZE, 24,
-                                 EGL_STENCIL_SIZE, 0, EGL_NONE};
+    // clang-format off
+    const EGLint attributes[] = {
+        EGL_SURFACE_TYPE, EGL_WINDOW_BIT,
+        EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
+        EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 0,
+        EGL_DEPTH_SIZE, 24, EGL_STENCIL_SIZE, 0,
+        EGL_NONE,
+    };
+    // clang-format on
     // The first that fits exactly: EGL sorts deeper colour first, and a
     // 10-bit configuration would round the image differently.
     EGLint count = 0;

@@ -52,8 +52,8 @@ CloudPassParameters ComputeCloudParameters(double CloudTime, float SkyScale1, fl
     const double offset = scroll.wholeTurns ? moved + 256 * roundHalfEven(moved) : moved;
     parameters.Vertex[u][std::size_t(scroll.axis)] = float(offset);
   }
-  parameters.Fragment[kScaleParam] = {SkyScale1, float(double(SkyScale1) + double(SkyScale2)),
-                                      0.0f, 0.0f};
+  parameters.Fragment[kScaleParam] = {SkyScale1, float(double(SkyScale1) + double(SkyScale2)), 0.0f,
+                                      0.0f};
   parameters.Fragment[kColour1Param] = Col1.ToGL();
   parameters.Fragment[kColour2Param] = Col2.ToGL();
   return parameters;

@@ -193,4 +193,3 @@ void CreateNoiseTextures(NoiseTextureSet& NoiseTextures)
                        kNoiseSize);
   }
 }
-

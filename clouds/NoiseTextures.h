@@ -48,4 +48,3 @@ void UploadNoiseTexture(GLTexture& Texture, const std::uint8_t* Data, int Width,
 
 // Builds the eight octaves from NoiseSeed into NoiseTextures.
 void CreateNoiseTextures(NoiseTextureSet& NoiseTextures);
-

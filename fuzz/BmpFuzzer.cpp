@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_REQUIRE((longAt(bytes, 18) & 0xFFFF) == image.Width);
   FUZZ_REQUIRE(((height < 0 ? -height : height) & 0xFFFF) == image.Height);
 
-  const std::uint64_t pixelStart = 14 + std::uint64_t(longAt(bytes, 14)) + 4 * std::uint64_t(longAt(bytes, 46));
+  const std::uint64_t pixelStart =
+      14 + std::uint64_t(longAt(bytes, 14)) + 4 * std::uint64_t(longAt(bytes, 46));
   const std::size_t rowBytes = PixelRowBytes(image.Width, kFormatRGB);
   FUZZ_REQUIRE(pixelStart + std::uint64_t(rowBytes) * image.Height <= size);
   for (std::size_t y = 0; y < image.Height; ++y) {

@@ -65,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const TgaDecoded bounded = DecodeTgaPixels(header.Layout, pixelData.first(bound));
     FUZZ_REQUIRE(bounded.Refusal == decoded.Refusal);
     const PixelBuffer& pixels = decoded.Image.Pixels;
-    FUZZ_REQUIRE(bounded.Image.Pixels == std::span<const std::uint8_t>(pixels.data(), pixels.size()));
+    FUZZ_REQUIRE(bounded.Image.Pixels ==
+                 std::span<const std::uint8_t>(pixels.data(), pixels.size()));
   }
   if (!accepted)
     return 0;

@@ -81,7 +81,8 @@ int main(int argc, char** argv)
     const std::filesystem::path folder = std::filesystem::path(argv[1]) / seed.target;
     std::filesystem::create_directories(folder);
     std::ofstream file(folder / seed.name, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(seed.bytes.data()), std::streamsize(seed.bytes.size()));
+    file.write(reinterpret_cast<const char*>(seed.bytes.data()),
+               std::streamsize(seed.bytes.size()));
     if (!file) {
       std::cerr << "cannot write " << (folder / seed.name).string() << "\n";
       return 1;

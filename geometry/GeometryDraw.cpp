@@ -33,8 +33,8 @@ void TSkyBox::Draw() const
 {
   if (!Built)
     return;
-  const std::size_t corners = std::min({static_cast<std::size_t>(std::max(IndexCount, 0)),
-                                        Indices.size(), TexCoords.size()});
+  const std::size_t corners = std::min(
+      {static_cast<std::size_t>(std::max(IndexCount, 0)), Indices.size(), TexCoords.size()});
   const std::size_t vertices =
       std::min(static_cast<std::size_t>(std::max(VertexCount, 0)), Vertices.size());
   for (std::size_t first = 0; first + 3 <= corners; first += 3) {

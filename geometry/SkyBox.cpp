@@ -14,7 +14,7 @@ constexpr std::int32_t kCubeDomeCapacity = 9216;
 constexpr float kCubeDomeRadius = 5;
 constexpr int kHalfCube = 8; // lattice coordinates run from -8 to 8
 
-constexpr float kDegree = 0.017453292f; // the dome's own rounding of pi / 180
+constexpr float kDegree = 0.017453292f;   // the dome's own rounding of pi / 180
 constexpr std::int32_t kDomePhiEnd = 179; // 180 minus 1: the last strip ends at 180
 
 constexpr float kSquareHalfSide = 1.75f;
@@ -156,7 +156,7 @@ void TSkyBox::Build(std::int32_t step, std::int32_t kind)
       float x, z, a, b;
     };
     constexpr float h = kSquareHalfSide;
-    constexpr Corner corners[6] = {{-h, -h, 0, 0}, {h, -h, 1, 0}, {h, h, 1, 1},
+    constexpr Corner corners[6] = {{-h, -h, 0, 0}, {h, -h, 1, 0},  {h, h, 1, 1},
                                    {-h, h, 0, 1},  {-h, -h, 0, 0}, {h, h, 1, 1}};
     for (const Corner& corner : corners)
       AddSquareVertex(MakeVec3f(corner.x, h, corner.z), corner.a, corner.b);
@@ -262,8 +262,8 @@ void TSkyBox::Place(TVec3f position)
     PlacedVertexCount = 0;
     PlacedTriangleCount = 0;
   }
-  const std::size_t placed = std::min({static_cast<std::size_t>(std::max(Capacity, 0)),
-                                       Vertices.size(), PlacedVertices.size()});
+  const std::size_t placed = std::min(
+      {static_cast<std::size_t>(std::max(Capacity, 0)), Vertices.size(), PlacedVertices.size()});
   for (std::size_t i = 0; i < placed; ++i) {
     const TSkyVertex& vertex = Vertices[i];
     PlacedVertices[i] = {vertex.x + position.x, vertex.y + position.y, vertex.z + position.z,

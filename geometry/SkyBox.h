@@ -57,8 +57,8 @@ public:
   std::int32_t IndexCount = 0;
   std::int32_t Capacity = 0; // length of Vertices and PlacedVertices
   std::vector<TSkyVertex> Vertices;
-  std::vector<std::uint32_t> Indices;   // three per triangle
-  std::vector<TTexCoord2f> TexCoords;   // one per entry of Indices
+  std::vector<std::uint32_t> Indices; // three per triangle
+  std::vector<TTexCoord2f> TexCoords; // one per entry of Indices
   std::int32_t PlacedVertexCount = 0;
   std::int32_t PlacedTriangleCount = 0;
   bool Built = false;

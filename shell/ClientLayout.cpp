@@ -20,7 +20,8 @@ ClientLayout ComputeClientLayout(int logicalWidth, int logicalHeight, double rat
   layout.Ratio = ratio;
   layout.Border = std::max(1, devicePixels(1, ratio));
   const int panel1 = devicePixels(FormDescription::kPanel1Height, ratio);
-  const int strip = devicePixels(FormDescription::kPanel1Height + FormDescription::kBakPanelHeight, ratio);
+  const int strip =
+      devicePixels(FormDescription::kPanel1Height + FormDescription::kBakPanelHeight, ratio);
   const int panelWidth = devicePixels(FormDescription::kColorPanelWidth, ratio);
   layout.Strip = strip;
   layout.Panel1 = {0, layout.Height - panel1, layout.Width, panel1};

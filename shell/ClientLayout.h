@@ -20,10 +20,10 @@ struct PixelRect {
 };
 
 struct ClientLayout {
-  int Width = 0;  // the whole client, the strip included
+  int Width = 0; // the whole client, the strip included
   int Height = 0;
-  int Strip = 0;  // rows at the bottom behind BakPanel and Panel1
-  int Border = 1; // width of a panel's single-line border
+  int Strip = 0;    // rows at the bottom behind BakPanel and Panel1
+  int Border = 1;   // width of a panel's single-line border
   double Ratio = 1; // device pixels per logical pixel
   PixelRect Panel1;
   PixelRect Col1Panel;

@@ -16,6 +16,7 @@ struct ToolkitOption {
   const char* name;
   bool takesValue;
 };
+// clang-format off
 constexpr ToolkitOption kToolkitOptions[] = {
     {"platform", true},      {"platformpluginpath", true}, {"platformtheme", true},
     {"plugin", true},        {"qwindowgeometry", true},    {"qwindowicon", true},
@@ -25,6 +26,7 @@ constexpr ToolkitOption kToolkitOptions[] = {
     {"reverse", false},      {"widgetcount", false},       {"nograb", false},
     {"dograb", false},       {"sync", false},
 };
+// clang-format on
 
 QString usageHint(const QString& program)
 {
@@ -60,34 +62,40 @@ CommandLine ReadCommandLine(const QStringList& arguments)
   // Qt's own options are written with one dash and a whole word.
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   const QCommandLineOption help({"h", "help"}, QStringLiteral("Show this help and end."));
-  const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Show the version and end."));
-  const QCommandLineOption size(QStringLiteral("size"),
-                                QStringLiteral("The image area and panels together, in logical pixels "
-                                               "(default 800x680)."),
-                                QStringLiteral("WxH"));
-  const QCommandLineOption fullScreen(QStringLiteral("fullscreen"), QStringLiteral("Start full screen (F11 toggles it)."));
+  const QCommandLineOption version(QStringLiteral("version"),
+                                   QStringLiteral("Show the version and end."));
+  const QCommandLineOption size(
+      QStringLiteral("size"),
+      QStringLiteral("The image area and panels together, in logical pixels "
+                     "(default 800x680)."),
+      QStringLiteral("WxH"));
+  const QCommandLineOption fullScreen(QStringLiteral("fullscreen"),
+                                      QStringLiteral("Start full screen (F11 toggles it)."));
   const QCommandLineOption swapInterval(
       QStringLiteral("swap-interval"),
       QStringLiteral("Vertical blanks to wait for between frames: 0 (the default) draws as fast as "
                      "possible, 1 follows the display where the driver offers it."),
       QStringLiteral("N"));
-  const QCommandLineOption frames(QStringLiteral("frames"), QStringLiteral("Draw N frames, then end as Escape does."),
+  const QCommandLineOption frames(QStringLiteral("frames"),
+                                  QStringLiteral("Draw N frames, then end as Escape does."),
                                   QStringLiteral("N"));
   const QCommandLineOption seconds(QStringLiteral("seconds"),
-                                   QStringLiteral("Run for S seconds, then end as Escape does."), QStringLiteral("S"));
+                                   QStringLiteral("Run for S seconds, then end as Escape does."),
+                                   QStringLiteral("S"));
   const QCommandLineOption benchmark(
       QStringLiteral("benchmark"),
       QStringLiteral("When the run ends, print the frames, seconds, mean, median, 1 % low and 99th "
                      "percentile frame time, renderer, GL version and window size."));
   const QCommandLineOption results(QStringLiteral("results"),
-                                   QStringLiteral("Write the benchmark's report to FILE as JSON."), QStringLiteral("FILE"));
+                                   QStringLiteral("Write the benchmark's report to FILE as JSON."),
+                                   QStringLiteral("FILE"));
   const QCommandLineOption screenshot(
       QStringLiteral("screenshot"),
       QStringLiteral("Save the image area as a PNG after the run (after the first frame when the "
                      "run has no length), then end."),
       QStringLiteral("FILE.png"));
-  parser.addOptions({help, version, size, fullScreen, swapInterval, frames, seconds, benchmark, results,
-                     screenshot});
+  parser.addOptions({help, version, size, fullScreen, swapInterval, frames, seconds, benchmark,
+                     results, screenshot});
   for (const ToolkitOption& option : kToolkitOptions) {
     QCommandLineOption passed(QString::fromLatin1(option.name));
     if (option.takesValue)
@@ -99,18 +107,22 @@ CommandLine ReadCommandLine(const QStringList& arguments)
   if (!parser.parse(arguments))
     return failure(program, parser.errorText());
   if (!parser.positionalArguments().isEmpty())
-    return failure(program, QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
+    return failure(
+        program,
+        QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
 
   CommandLine line;
   if (parser.isSet(help)) {
     line.ExitStatus = 0;
     QString text = parser.helpText();
-    text.replace(QRegularExpression(QStringLiteral("^Usage: \\S+")), QStringLiteral("Usage: ") + program);
-    line.Output = text + QStringLiteral(
-                             "\nKeys: Escape ends; + cycles the sky, quad and torus; 1 and 2 lower and\n"
-                             "raise the first cloud scale, 3 and 4 the second; Page Up and Page Down\n"
-                             "tilt the camera; F11 toggles full screen. A click on a colour panel picks\n"
-                             "its colour.\n");
+    text.replace(QRegularExpression(QStringLiteral("^Usage: \\S+")),
+                 QStringLiteral("Usage: ") + program);
+    line.Output =
+        text +
+        QStringLiteral("\nKeys: Escape ends; + cycles the sky, quad and torus; 1 and 2 lower and\n"
+                       "raise the first cloud scale, 3 and 4 the second; Page Up and Page Down\n"
+                       "tilt the camera; F11 toggles full screen. A click on a colour panel picks\n"
+                       "its colour.\n");
     return line;
   }
   if (parser.isSet(version)) {
@@ -122,7 +134,8 @@ CommandLine ReadCommandLine(const QStringList& arguments)
   RunOptions& o = line.Options;
   if (parser.isSet(size)) {
     const QRegularExpressionMatch match =
-        QRegularExpression(QStringLiteral("^([0-9]{1,5})[xX]([0-9]{1,5})$")).match(parser.value(size));
+        QRegularExpression(QStringLiteral("^([0-9]{1,5})[xX]([0-9]{1,5})$"))
+            .match(parser.value(size));
     const int width = match.hasMatch() ? match.captured(1).toInt() : 0;
     const int height = match.hasMatch() ? match.captured(2).toInt() : 0;
     if (width < 1 || height < 1 || width > 16384 || height > 16384)
@@ -134,22 +147,24 @@ CommandLine ReadCommandLine(const QStringList& arguments)
   if (parser.isSet(swapInterval)) {
     const auto value = wholeNumber(parser.value(swapInterval), 0);
     if (!value || *value > 8)
-      return failure(program, QStringLiteral("--swap-interval wants a whole number from 0 to 8, not '%1'")
-                                  .arg(parser.value(swapInterval)));
+      return failure(program,
+                     QStringLiteral("--swap-interval wants a whole number from 0 to 8, not '%1'")
+                         .arg(parser.value(swapInterval)));
     o.SwapInterval = int(*value);
   }
   if (parser.isSet(frames)) {
     o.Frames = wholeNumber(parser.value(frames), 1);
     if (!o.Frames)
-      return failure(program,
-                     QStringLiteral("--frames wants a whole number of 1 or more, not '%1'").arg(parser.value(frames)));
+      return failure(program, QStringLiteral("--frames wants a whole number of 1 or more, not '%1'")
+                                  .arg(parser.value(frames)));
   }
   if (parser.isSet(seconds)) {
     bool ok = false;
     const double value = parser.value(seconds).toDouble(&ok);
     if (!ok || !std::isfinite(value) || value <= 0)
-      return failure(program,
-                     QStringLiteral("--seconds wants a number above 0, not '%1'").arg(parser.value(seconds)));
+      return failure(
+          program,
+          QStringLiteral("--seconds wants a number above 0, not '%1'").arg(parser.value(seconds)));
     o.Seconds = value;
   }
   o.Benchmark = parser.isSet(benchmark) || parser.isSet(results);
@@ -160,7 +175,10 @@ CommandLine ReadCommandLine(const QStringList& arguments)
   };
   o.Results = fromHere(parser.value(results));
   o.Screenshot = fromHere(parser.value(screenshot));
-  if (parser.isSet(screenshot) && !o.Screenshot.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
-    return failure(program, QStringLiteral("--screenshot wants a file name ending in .png, not '%1'").arg(o.Screenshot));
+  if (parser.isSet(screenshot) &&
+      !o.Screenshot.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
+    return failure(program,
+                   QStringLiteral("--screenshot wants a file name ending in .png, not '%1'")
+                       .arg(o.Screenshot));
   return line;
 }

@@ -9,7 +9,8 @@
 #include <cstdlib>
 
 CoverWatch::CoverWatch(std::uint32_t watched, std::function<void(bool covered)> onChange)
-    : window(watched), changed(std::move(onChange))
+    : window(watched),
+      changed(std::move(onChange))
 {
   QCoreApplication::instance()->installNativeEventFilter(this);
 }
@@ -20,9 +21,11 @@ CoverWatch::~CoverWatch()
     application->removeNativeEventFilter(this);
 }
 
-std::unique_ptr<CoverWatch> CoverWatch::Start(QWindow& watched, std::function<void(bool covered)> onChange)
+std::unique_ptr<CoverWatch> CoverWatch::Start(QWindow& watched,
+                                              std::function<void(bool covered)> onChange)
 {
-  auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  auto* x11 =
+      qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   if (x11 == nullptr || watched.handle() == nullptr)
     return nullptr;
   xcb_connection_t* connection = x11->connection();
@@ -30,7 +33,8 @@ std::unique_ptr<CoverWatch> CoverWatch::Start(QWindow& watched, std::function<vo
   // The event mask is per client: the visibility events are added to the
   // ones Qt selected, never put in their place.
   const xcb_get_window_attributes_cookie_t cookie = xcb_get_window_attributes(connection, id);
-  xcb_get_window_attributes_reply_t* reply = xcb_get_window_attributes_reply(connection, cookie, nullptr);
+  xcb_get_window_attributes_reply_t* reply =
+      xcb_get_window_attributes_reply(connection, cookie, nullptr);
   if (reply == nullptr)
     return nullptr;
   const std::uint32_t mask = reply->your_event_mask | XCB_EVENT_MASK_VISIBILITY_CHANGE;

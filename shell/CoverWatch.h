@@ -17,7 +17,8 @@ class CoverWatch : public QAbstractNativeEventFilter {
 public:
   // Watches window, whose native window must exist; nullptr where the
   // platform cannot tell.
-  static std::unique_ptr<CoverWatch> Start(QWindow& window, std::function<void(bool covered)> changed);
+  static std::unique_ptr<CoverWatch> Start(QWindow& window,
+                                           std::function<void(bool covered)> changed);
   // Reads the events of an X window that already reports them.
   CoverWatch(std::uint32_t window, std::function<void(bool covered)> changed);
   ~CoverWatch() override;

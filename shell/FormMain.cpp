@@ -240,8 +240,8 @@ const PanelImage& TGLForm::panelImage(const ClientLayout& layout)
                                             Col2Panel->Color()};
   if (panels.Serial != 0 && layout == panelsLayout && colors == panelsColors)
     return panels;
-  const QImage strip = PaintPanelStrip(layout, bakPanel, col1Panel, col2Panel, formFont,
-                                       QGuiApplication::palette());
+  const QImage strip =
+      PaintPanelStrip(layout, bakPanel, col1Panel, col2Panel, formFont, QGuiApplication::palette());
   panels.Width = strip.width();
   panels.Height = strip.height();
   panels.Rgba.resize(std::size_t(strip.sizeInBytes()));
@@ -389,7 +389,8 @@ void TGLForm::mousePressEvent(QMouseEvent* event)
 void TGLForm::mouseReleaseEvent(QMouseEvent* event)
 {
   ColorPanel* const pressed = std::exchange(pressedPanel, nullptr);
-  if (pressed != nullptr && event->button() == Qt::LeftButton && panelAt(event->position()) == pressed)
+  if (pressed != nullptr && event->button() == Qt::LeftButton &&
+      panelAt(event->position()) == pressed)
     guarded([&] { Col1PanelClick(pressed); });
 }
 

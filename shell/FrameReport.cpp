@@ -59,7 +59,8 @@ FrameStatistics SummariseFrames(const std::vector<double>& frameTimes)
   statistics.MeanFps = statistics.Seconds > 0 ? double(sorted.size()) / statistics.Seconds : 0;
   // The slowest 1 %, at least one frame, and the rate they alone would give.
   const std::size_t slowest = std::max<std::size_t>(1, sorted.size() / 100);
-  const double slowSeconds = std::accumulate(sorted.end() - std::ptrdiff_t(slowest), sorted.end(), 0.0);
+  const double slowSeconds =
+      std::accumulate(sorted.end() - std::ptrdiff_t(slowest), sorted.end(), 0.0);
   statistics.OnePercentLowFps = slowSeconds > 0 ? double(slowest) / slowSeconds : 0;
   return statistics;
 }
@@ -71,12 +72,13 @@ std::string FrameReportText(const FrameStatistics& s, const RunDescription& run)
           " s (the first frame, which takes in start-up, is left out)\n";
   text += "frame time: mean " + fixed(s.MeanMs, 2) + " ms, median " + fixed(s.MedianMs, 2) +
           " ms, 99th percentile " + fixed(s.Percentile99Ms, 2) + " ms\n";
-  text += "frame rate: mean " + fixed(s.MeanFps, 1) + " fps, 1 % low " + fixed(s.OnePercentLowFps, 1) +
-          " fps\n";
+  text += "frame rate: mean " + fixed(s.MeanFps, 1) + " fps, 1 % low " +
+          fixed(s.OnePercentLowFps, 1) + " fps\n";
   text += "renderer: " + run.Renderer + ", OpenGL " + run.GLVersion + "\n";
-  text += "window: " + std::to_string(run.LogicalWidth) + " x " + std::to_string(run.LogicalHeight) +
-          " (" + std::to_string(run.DeviceWidth) + " x " + std::to_string(run.DeviceHeight) +
-          " device pixels), swap interval " + std::to_string(run.SwapInterval) +
+  text += "window: " + std::to_string(run.LogicalWidth) + " x " +
+          std::to_string(run.LogicalHeight) + " (" + std::to_string(run.DeviceWidth) + " x " +
+          std::to_string(run.DeviceHeight) + " device pixels), swap interval " +
+          std::to_string(run.SwapInterval) +
           (run.SwapControlled ? "" : " (the driver offers no swap control)") + "\n";
   return text;
 }
@@ -86,14 +88,16 @@ std::string FrameReportJson(const FrameStatistics& s, const RunDescription& run)
   std::string json = "{\n";
   json += "  \"frames\": " + std::to_string(s.Frames) + ",\n";
   json += "  \"seconds\": " + fixed(s.Seconds, 6) + ",\n";
-  json += "  \"frame_time_ms\": {\"mean\": " + fixed(s.MeanMs, 4) + ", \"median\": " +
-          fixed(s.MedianMs, 4) + ", \"p99\": " + fixed(s.Percentile99Ms, 4) + "},\n";
-  json += "  \"fps\": {\"mean\": " + fixed(s.MeanFps, 3) + ", \"one_percent_low\": " +
-          fixed(s.OnePercentLowFps, 3) + "},\n";
+  json += "  \"frame_time_ms\": {\"mean\": " + fixed(s.MeanMs, 4) +
+          ", \"median\": " + fixed(s.MedianMs, 4) + ", \"p99\": " + fixed(s.Percentile99Ms, 4) +
+          "},\n";
+  json += "  \"fps\": {\"mean\": " + fixed(s.MeanFps, 3) +
+          ", \"one_percent_low\": " + fixed(s.OnePercentLowFps, 3) + "},\n";
   json += "  \"renderer\": " + jsonString(run.Renderer) + ",\n";
   json += "  \"gl_version\": " + jsonString(run.GLVersion) + ",\n";
-  json += "  \"window\": {\"width\": " + std::to_string(run.LogicalWidth) + ", \"height\": " +
-          std::to_string(run.LogicalHeight) + ", \"device_width\": " + std::to_string(run.DeviceWidth) +
+  json += "  \"window\": {\"width\": " + std::to_string(run.LogicalWidth) +
+          ", \"height\": " + std::to_string(run.LogicalHeight) +
+          ", \"device_width\": " + std::to_string(run.DeviceWidth) +
           ", \"device_height\": " + std::to_string(run.DeviceHeight) + "},\n";
   json += "  \"swap_interval\": " + std::to_string(run.SwapInterval) + ",\n";
   json += std::string("  \"swap_controlled\": ") + (run.SwapControlled ? "true" : "false") + "\n";

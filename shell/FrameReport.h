@@ -8,11 +8,11 @@
 
 struct FrameStatistics {
   std::size_t Frames = 0;
-  double Seconds = 0;      // the frames' times added up
+  double Seconds = 0; // the frames' times added up
   double MeanMs = 0;
   double MedianMs = 0;
-  double Percentile99Ms = 0; // 99 % of the frames took at most this long
-  double MeanFps = 0;        // frames over seconds
+  double Percentile99Ms = 0;   // 99 % of the frames took at most this long
+  double MeanFps = 0;          // frames over seconds
   double OnePercentLowFps = 0; // the rate of the slowest 1 % of the frames
 };
 

@@ -21,7 +21,8 @@ constexpr double kFixedLow = 1e-4;  // the double nearest 1e-4 lies above it,
                                     // so ">=" equals the exact comparison
 constexpr double kFixedHigh = 1e15; // exact in double
 
-std::string decimalText(std::int32_t number) {
+std::string decimalText(std::int32_t number)
+{
   std::array<char, 16> buffer{};
   const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), number);
   return std::string(buffer.data(), result.ptr);
@@ -34,7 +35,8 @@ struct Decimal15 {
 
 // std::to_chars rounds the exact binary value to nearest, ties to even, and
 // never looks at the locale.
-Decimal15 roundTo15(double magnitude) {
+Decimal15 roundTo15(double magnitude)
+{
   std::array<char, 40> buffer{};
   const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
                                     std::chars_format::scientific, kSignificantDigits - 1);
@@ -58,10 +60,12 @@ Decimal15 roundTo15(double magnitude) {
   return decimal;
 }
 
-std::string fixedText(const Decimal15& decimal, char separator) {
+std::string fixedText(const Decimal15& decimal, char separator)
+{
   const std::string& digits = decimal.digits;
   if (decimal.exponent < 0) {
-    return std::string("0") + separator + std::string(static_cast<std::size_t>(-decimal.exponent - 1), '0') + digits;
+    return std::string("0") + separator +
+           std::string(static_cast<std::size_t>(-decimal.exponent - 1), '0') + digits;
   }
   const auto integerDigits = static_cast<std::size_t>(decimal.exponent) + 1;
   if (digits.size() <= integerDigits) {
@@ -70,7 +74,8 @@ std::string fixedText(const Decimal15& decimal, char separator) {
   return digits.substr(0, integerDigits) + separator + digits.substr(integerDigits);
 }
 
-std::string scientificText(const Decimal15& decimal, char separator) {
+std::string scientificText(const Decimal15& decimal, char separator)
+{
   std::string text(1, decimal.digits[0]);
   if (decimal.digits.size() > 1) {
     text += separator;
@@ -86,12 +91,14 @@ std::string scientificText(const Decimal15& decimal, char separator) {
 
 } // namespace
 
-std::string FormatFPS(std::int64_t fps) {
+std::string FormatFPS(std::int64_t fps)
+{
   // Modular since C++20: the low 32 bits read as two's complement.
   return decimalText(static_cast<std::int32_t>(static_cast<std::uint32_t>(fps)));
 }
 
-std::string formatGeneral15(double value, char separator) {
+std::string formatGeneral15(double value, char separator)
+{
   if (std::isnan(value)) {
     return "NAN";
   }
@@ -109,12 +116,14 @@ std::string formatGeneral15(double value, char separator) {
   return text;
 }
 
-std::string FormatSkyScale(float value, char separator) {
+std::string FormatSkyScale(float value, char separator)
+{
   return formatGeneral15(static_cast<double>(value), separator);
 }
 
 std::array<std::string, 5> HudLines(std::int64_t fps, float SkyScale1, float SkyScale2,
-                                    char separator) {
+                                    char separator)
+{
   return {
       "FPS : " + FormatFPS(fps),
       "Press \"+\" to toggle through models",
@@ -124,7 +133,8 @@ std::array<std::string, 5> HudLines(std::int64_t fps, float SkyScale1, float Sky
   };
 }
 
-char UserDecimalSeparator() {
+char UserDecimalSeparator()
+{
   const std::lconv* conventions = std::localeconv();
   const char* point = conventions != nullptr ? conventions->decimal_point : nullptr;
   // A separator of more than one byte cannot be shown by the 8-bit font.

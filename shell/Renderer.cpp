@@ -37,7 +37,8 @@ Renderer::StartResult Renderer::Start(const std::string& dataDir)
 {
   // The second name is written with a capital P on purpose: the test ignores
   // case, so it still matches the driver's GL_ARB_fragment_program.
-  if (!ExtensionSupported("GL_ARB_vertex_program") || !ExtensionSupported("GL_ARB_fragment_Program"))
+  if (!ExtensionSupported("GL_ARB_vertex_program") ||
+      !ExtensionSupported("GL_ARB_fragment_Program"))
     return StartResult::MissingExtensions;
 
   // Blending, lighting and the alpha test stay off; every frame leaves this
@@ -193,8 +194,8 @@ void Renderer::DrawHud(std::int64_t fps)
 // modulation passes the texels through unchanged.
 void Renderer::DrawPanels(const FrameArea& area, const PanelImage& panels)
 {
-  const std::size_t bytes = std::size_t(std::max(panels.Width, 0)) *
-                            std::size_t(std::max(panels.Height, 0)) * 4;
+  const std::size_t bytes =
+      std::size_t(std::max(panels.Width, 0)) * std::size_t(std::max(panels.Height, 0)) * 4;
   if (bytes == 0 || panels.Rgba.size() < bytes)
     return;
   if (!panelTexture) {

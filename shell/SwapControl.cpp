@@ -19,7 +19,8 @@ SwapControl SetCurrentSwapInterval(int interval)
     return SwapControl::GlxExt;
   }
   if (epoxy_has_glx_extension(display, screen, "GLX_MESA_swap_control"))
-    return glXSwapIntervalMESA(unsigned(interval)) == 0 ? SwapControl::GlxMesa : SwapControl::Unavailable;
+    return glXSwapIntervalMESA(unsigned(interval)) == 0 ? SwapControl::GlxMesa
+                                                        : SwapControl::Unavailable;
   return SwapControl::Unavailable;
 }
 

@@ -20,7 +20,8 @@ std::string driverText(GLenum name)
 } // namespace
 
 TimedRun::TimedRun(TGLForm& watched, const RunOptions& runOptions)
-    : form(watched), options(runOptions)
+    : form(watched),
+      options(runOptions)
 {
   connect(&form, &TGLForm::FramePresented, this, &TimedRun::framePresented);
   // A screenshot of the first frame needs that frame kept from the start.
@@ -45,7 +46,8 @@ void TimedRun::framePresented()
     return;
   }
   const bool framesDone = options.Frames && presented >= *options.Frames;
-  const bool timeUp = options.Seconds && double(sinceFirstFrame.nsecsElapsed()) / 1e9 >= *options.Seconds;
+  const bool timeUp =
+      options.Seconds && double(sinceFirstFrame.nsecsElapsed()) / 1e9 >= *options.Seconds;
   const bool shotOnly = !options.Timed() && !options.Screenshot.isEmpty();
   if (framesDone || timeUp || shotOnly) {
     if (!options.Screenshot.isEmpty() && !form.LastFrame().isNull() && (framesDone || shotOnly)) {
@@ -71,10 +73,12 @@ void TimedRun::end()
   if (!options.Screenshot.isEmpty() && !shotTaken) {
     shotTaken = true;
     const ClientLayout layout = form.Layout();
-    const QImage image =
-        form.LastFrame().copy(0, 0, layout.Width, layout.VisibleHeight()).convertToFormat(QImage::Format_RGB888);
+    const QImage image = form.LastFrame()
+                             .copy(0, 0, layout.Width, layout.VisibleHeight())
+                             .convertToFormat(QImage::Format_RGB888);
     if (!image.save(options.Screenshot, "PNG"))
-      failure = QStringLiteral("nubivent: cannot write the screenshot %1\n").arg(options.Screenshot);
+      failure =
+          QStringLiteral("nubivent: cannot write the screenshot %1\n").arg(options.Screenshot);
   }
   disconnect(&form, &TGLForm::FramePresented, this, &TimedRun::framePresented);
   // As Escape does.

@@ -13,8 +13,9 @@ namespace {
 QString describe(const char* name)
 {
   const QByteArray value = qgetenv(name);
-  return value.isEmpty() ? QStringLiteral("%1 is not set").arg(QLatin1String(name))
-                         : QStringLiteral("%1=%2").arg(QLatin1String(name), QString::fromLocal8Bit(value));
+  return value.isEmpty()
+             ? QStringLiteral("%1 is not set").arg(QLatin1String(name))
+             : QStringLiteral("%1=%2").arg(QLatin1String(name), QString::fromLocal8Bit(value));
 }
 
 void writeAll(int fd, const char* bytes, std::size_t count)
@@ -67,7 +68,8 @@ WindowSystemStart::~WindowSystemStart()
   ::close(held);
 }
 
-void WindowSystemStart::handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+void WindowSystemStart::handle(QtMsgType type, const QMessageLogContext& context,
+                               const QString& message)
 {
   if (type != QtFatalMsg) {
     if (previous != nullptr)

@@ -28,8 +28,7 @@ inline void swapScalar(const std::uint8_t* in, std::uint8_t* out, std::size_t co
 #ifdef NUBIVENT_X86_VECTORS
 // Eight pixels a step, one byte shuffle within each 128-bit half.
 __attribute__((target("avx2"))) inline std::size_t swapWide32(const std::uint8_t* in,
-                                                               std::uint8_t* out,
-                                                               std::size_t count)
+                                                              std::uint8_t* out, std::size_t count)
 {
   const __m256i order = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1,
                                          0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
@@ -47,8 +46,7 @@ __attribute__((target("avx2"))) inline std::size_t swapWide32(const std::uint8_t
 // loads and stores 32 bytes, so it runs only while 11 pixels (33 bytes) are
 // left; the eight bytes it stores past its pixels are the next step's.
 __attribute__((target("avx2"))) inline std::size_t swapWide24(const std::uint8_t* in,
-                                                               std::uint8_t* out,
-                                                               std::size_t count)
+                                                              std::uint8_t* out, std::size_t count)
 {
   const __m256i spread = _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6);
   const __m256i order = _mm256_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 12, 13, 14, 15, 2, 1,
@@ -67,9 +65,8 @@ __attribute__((target("avx2"))) inline std::size_t swapWide24(const std::uint8_t
 
 // Four pixels (12 bytes) a step through one byte shuffle; loads and stores 16
 // bytes, so it runs only while 6 pixels (18 bytes) are left.
-__attribute__((target("ssse3"))) inline std::size_t swapShuffled24(const std::uint8_t* in,
-                                                                    std::uint8_t* out,
-                                                                    std::size_t count)
+__attribute__((target("ssse3"))) inline std::size_t
+swapShuffled24(const std::uint8_t* in, std::uint8_t* out, std::size_t count)
 {
   const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 12, 13, 14, 15);
   std::size_t done = 0;

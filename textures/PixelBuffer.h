@@ -19,12 +19,14 @@ public:
   PixelBuffer() = default;
   // The bytes are unspecified until the caller writes them.
   explicit PixelBuffer(std::size_t size)
-      : bytes(size == 0 ? nullptr : std::make_unique_for_overwrite<std::uint8_t[]>(size)), count(size)
+      : bytes(size == 0 ? nullptr : std::make_unique_for_overwrite<std::uint8_t[]>(size)),
+        count(size)
   {
   }
 
   PixelBuffer(PixelBuffer&& other) noexcept
-      : bytes(std::move(other.bytes)), count(std::exchange(other.count, 0))
+      : bytes(std::move(other.bytes)),
+        count(std::exchange(other.count, 0))
   {
   }
   PixelBuffer& operator=(PixelBuffer&& other) noexcept

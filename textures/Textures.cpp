@@ -89,8 +89,8 @@ TgaDecoded readTgaFile(const std::string& fileName, bool& missing)
   const TgaHeaderRead read = ReadTgaHeader(header);
   decoded.Refusal = read.Refusal;
   if (decoded.Refusal == TgaRefusal::None &&
-      !ImageFitsTexture(read.Layout.Width, read.Layout.Height, std::uint32_t(read.Layout.PixelBytes),
-                        LargestTextureSide()))
+      !ImageFitsTexture(read.Layout.Width, read.Layout.Height,
+                        std::uint32_t(read.Layout.PixelBytes), LargestTextureSide()))
     decoded.Refusal = TgaRefusal::TooLarge;
   if (decoded.Refusal == TgaRefusal::None)
     decoded.Refusal = CheckTgaSize(read.Layout, file.Size());

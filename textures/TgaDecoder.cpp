@@ -24,7 +24,9 @@ TgaDecoded refused(TgaRefusal reason)
 class PixelWriter {
 public:
   PixelWriter(DecodedImage& target, std::size_t bytesPerPixel)
-      : pixels(target.Pixels), width(target.Width), pixelBytes(bytesPerPixel),
+      : pixels(target.Pixels),
+        width(target.Width),
+        pixelBytes(bytesPerPixel),
         rowBytes(PixelRowBytes(target.Width, target.Format))
   {
   }

@@ -85,9 +85,9 @@ template <typename Differs, typename Describe>
   }
   if (count == 0)
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << count << " of " << pixels
-                                       << " pixels differ (x, y from the bottom left), among them"
-                                       << places.str();
+  return ::testing::AssertionFailure()
+         << count << " of " << pixels << " pixels differ (x, y from the bottom left), among them"
+         << places.str();
 }
 
 std::string rgba(const std::uint8_t* pixel)
@@ -105,8 +105,8 @@ std::string rgba(const std::uint8_t* pixel)
                                              int tolerance)
 {
   if (actual.size() != expected.size())
-    return ::testing::AssertionFailure() << "images of " << actual.size() << " and "
-                                         << expected.size() << " bytes";
+    return ::testing::AssertionFailure()
+           << "images of " << actual.size() << " and " << expected.size() << " bytes";
   return imageDifferences(
       actual.size() / 4, width,
       [&](std::size_t at) {

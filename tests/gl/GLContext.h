@@ -22,7 +22,7 @@ public:
 
   bool Complete() const;
   std::array<std::uint8_t, 4> Pixel(int x, int y) const; // x, y from the bottom left
-  std::vector<std::uint8_t> Pixels() const;             // RGBA rows, bottom row first
+  std::vector<std::uint8_t> Pixels() const;              // RGBA rows, bottom row first
 
 private:
   int width, height;

@@ -178,7 +178,8 @@ TEST_F(FormTest, F11TogglesFullScreenAndBack)
   EXPECT_EQ(layout.Col2Panel.X + layout.Col2Panel.Width, layout.Width);
   EXPECT_EQ(layout.Panel1.Y + layout.Panel1.Height, layout.Height);
   DrawFrame();
-  EXPECT_TRUE(ColourAt(Shown(), layout.Width - 10, layout.Height - 10, FormDescription::kColor2Start));
+  EXPECT_TRUE(
+      ColourAt(Shown(), layout.Width - 10, layout.Height - 10, FormDescription::kColor2Start));
   QTest::keyClick(&glForm, Qt::Key_F11);
   QTRY_COMPARE_WITH_TIMEOUT(glForm.visibility(), QWindow::Windowed, 5000);
   QTRY_COMPARE_WITH_TIMEOUT(glForm.size(), normal, 5000);

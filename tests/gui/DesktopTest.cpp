@@ -55,7 +55,8 @@ TEST_F(DesktopTest, FirstFrameShowsTheSkyTheTextAndThePanels)
   // A session that offers both leaves the choice to Qt, which takes Wayland.
   const char* session = std::getenv("NUBIVENT_TEST_SESSION");
   const bool x11 = session == nullptr || std::string(session) == "x11";
-  EXPECT_EQ(QGuiApplication::platformName(), x11 ? QStringLiteral("xcb") : QStringLiteral("wayland"));
+  EXPECT_EQ(QGuiApplication::platformName(),
+            x11 ? QStringLiteral("xcb") : QStringLiteral("wayland"));
   EXPECT_DOUBLE_EQ(glForm.devicePixelRatio(), SessionScale());
   // Start-up switched vertical sync off: frames are presented as fast as
   // they are drawn. Wayland's EGL takes the interval; the test X server's
@@ -112,7 +113,8 @@ TEST_F(DesktopTest, FirstFrameShowsTheSkyTheTextAndThePanels)
         {"Col2Panel", layout.Col2Panel, fd::kColor2Start}}) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(ColourAt(image, rect.X + in, rect.Y + in, colour));
-    EXPECT_TRUE(ColourAt(image, rect.X + rect.Width - 1 - in, rect.Y + rect.Height - 1 - in, colour));
+    EXPECT_TRUE(
+        ColourAt(image, rect.X + rect.Width - 1 - in, rect.Y + rect.Height - 1 - in, colour));
   }
   EXPECT_EQ(layout.Strip, int(std::lround(80 * SessionScale())));
 }
@@ -185,7 +187,8 @@ TEST_F(DesktopTest, PanelClickOpensTheColourDialog)
   EXPECT_EQ(glForm.Col2Panel->Color().Value, 0x001E140Au); // blue 30, green 20, red 10
   DrawFrame();
   const PixelRect panel = glForm.Layout().Col2Panel;
-  EXPECT_TRUE(ColourAt(Shown(), panel.X + panel.Width - 10, panel.Y + panel.Height / 2, 10, 20, 30));
+  EXPECT_TRUE(
+      ColourAt(Shown(), panel.X + panel.Width - 10, panel.Y + panel.Height / 2, 10, 20, 30));
 }
 
 // Escape closes the form, and with it the application's event loop ends

@@ -79,10 +79,11 @@ const FailureCase kCases[] = {
     {"font image missing", [](const fs::path& d) { fs::remove(d / "font.tga"); }, "",
      "File not found  - font.tga", false, "TGA Texture", MessageIcon::None, true, false,
      FontAfter::WithoutTexture},
-    {"font widths missing", [](const fs::path& d) { fs::remove(d / "font.fnt"); }, "", nullptr, false,
-     nullptr, MessageIcon::None, true, false, FontAfter::FullCells},
-    {"font widths short", [](const fs::path& d) { WriteFile(d / "font.fnt", std::string(100, '\x08')); },
-     "", "Read beyond end of file.", false, "Nubivent Demo", MessageIcon::Error, false, false,
+    {"font widths missing", [](const fs::path& d) { fs::remove(d / "font.fnt"); }, "", nullptr,
+     false, nullptr, MessageIcon::None, true, false, FontAfter::FullCells},
+    {"font widths short",
+     [](const fs::path& d) { WriteFile(d / "font.fnt", std::string(100, '\x08')); }, "",
+     "Read beyond end of file.", false, "Nubivent Demo", MessageIcon::Error, false, false,
      FontAfter::NotMade},
     // Names that are no plain file: each is answered at once, as a file that
     // is missing or cannot be opened is; none may block start-up or be read
@@ -92,15 +93,15 @@ const FailureCase kCases[] = {
        fs::remove(d / "shader" / "vp.txt");
        fixtures::MakeHostile(fixtures::Hostile::Fifo, d / "shader" / "vp.txt");
      },
-     "", "Cannot open file shader/vp.txt.", false, "Nubivent Demo", MessageIcon::Error, false, false,
-     FontAfter::Complete},
+     "", "Cannot open file shader/vp.txt.", false, "Nubivent Demo", MessageIcon::Error, false,
+     false, FontAfter::Complete},
     {"fragment program links to /dev/zero",
      [](const fs::path& d) {
        fs::remove(d / "shader" / "fp.txt");
        fixtures::MakeHostile(fixtures::Hostile::DevZeroLink, d / "shader" / "fp.txt");
      },
-     "", "Cannot open file shader/fp.txt.", false, "Nubivent Demo", MessageIcon::Error, false, false,
-     FontAfter::Complete},
+     "", "Cannot open file shader/fp.txt.", false, "Nubivent Demo", MessageIcon::Error, false,
+     false, FontAfter::Complete},
     {"font widths are a FIFO",
      [](const fs::path& d) {
        fs::remove(d / "font.fnt");
@@ -112,12 +113,13 @@ const FailureCase kCases[] = {
        fs::remove(d / "font.fnt");
        fixtures::MakeHostile(fixtures::Hostile::UnreadableLink, d / "font.fnt");
      },
-     "", "I/O error 5: Input/output error.", false, "Nubivent Demo", MessageIcon::Error, false, false,
-     FontAfter::NotMade},
+     "", "I/O error 5: Input/output error.", false, "Nubivent Demo", MessageIcon::Error, false,
+     false, FontAfter::NotMade},
     // Shorter than its header, the font image raises the I/O error instead
     // of showing its reader's box, and the font is not made.
-    {"font image shorter than its header", [](const fs::path& d) { WriteFile(d / "font.tga", std::string(10, '\0')); },
-     "", "Read beyond end of file.", false, "Nubivent Demo", MessageIcon::Error, false, false,
+    {"font image shorter than its header",
+     [](const fs::path& d) { WriteFile(d / "font.tga", std::string(10, '\0')); }, "",
+     "Read beyond end of file.", false, "Nubivent Demo", MessageIcon::Error, false, false,
      FontAfter::NotMade},
     // ENOTDIR is 20 on Linux; the text is strerror's.
     {"executable folder cannot be entered", nullptr, "", "I/O error 20: Not a directory.", false,
@@ -242,7 +244,8 @@ TEST_P(FailurePathProgram, RealProgramEndsWithStatusZero)
   const std::string setting = c.environment;
   if (!setting.empty()) {
     const std::string name = setting.substr(0, setting.find('='));
-    environment.insert(QString::fromStdString(name), QString::fromStdString(setting.substr(name.size() + 1)));
+    environment.insert(QString::fromStdString(name),
+                       QString::fromStdString(setting.substr(name.size() + 1)));
   }
   environment.insert("LD_PRELOAD", QString::fromStdString(PreloadWith(NUBIVENT_FRAME_PROBE)));
   environment.insert("NUBIVENT_PROBE_FRAMES", "1");
@@ -252,8 +255,8 @@ TEST_P(FailurePathProgram, RealProgramEndsWithStatusZero)
   ASSERT_TRUE(program.waitForStarted(10000));
   if (c.caption != nullptr) {
     const QString title = QStringLiteral("^%1$").arg(QString::fromLatin1(c.caption));
-    ASSERT_TRUE(SendKeysToWindow(title, {"Return"}, true)) << "no box titled " << c.caption
-                                                          << ", or it did not close";
+    ASSERT_TRUE(SendKeysToWindow(title, {"Return"}, true))
+        << "no box titled " << c.caption << ", or it did not close";
   }
   if (!c.terminated) {
     ASSERT_TRUE(SendKeysToWindow("^ Nubivent Demo$", {"Escape"}));
@@ -282,20 +285,22 @@ std::string caseName(const ::testing::TestParamInfo<FailureCase>& param)
   return name;
 }
 
-} // namespace
-
-INSTANTIATE_TEST_SUITE_P(StartUp, FailurePath, ::testing::ValuesIn(kCases), caseName);
 // The real program runs from the folder that holds it, so the row whose
 // folder cannot be entered (a plain file in its place) has no program to
 // run: even root enters any folder a running program lies in.
-INSTANTIATE_TEST_SUITE_P(StartUp, FailurePathProgram,
-                         ::testing::ValuesIn([] {
-                           std::vector<FailureCase> cases;
-                           for (const FailureCase& c : kCases)
-                             if (c.prepare)
-                               cases.push_back(c);
-                           return cases;
-                         }()),
+std::vector<FailureCase> programCases()
+{
+  std::vector<FailureCase> cases;
+  for (const FailureCase& c : kCases)
+    if (c.prepare)
+      cases.push_back(c);
+  return cases;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(StartUp, FailurePath, ::testing::ValuesIn(kCases), caseName);
+INSTANTIATE_TEST_SUITE_P(StartUp, FailurePathProgram, ::testing::ValuesIn(programCases()),
                          caseName);
 
 // The program's folder comes from the kernel's record of the running
@@ -313,8 +318,8 @@ TEST(Executable, RunsFromAFolderWhoseNameIsNotText)
     // A start-up error would wait in its box, so the deadline ends that case.
     const fixtures::ChildRun run = fixtures::RunProgram(
         {(folder / "nubivent").string(), "--frames", "3"},
-        {"LANG=C", "LC_ALL=C", "LD_PRELOAD=" + PreloadWith(NUBIVENT_FRAME_PROBE), "NUBIVENT_PROBE_FRAMES=1",
-         "NUBIVENT_PROBE_REPORT=" + report},
+        {"LANG=C", "LC_ALL=C", "LD_PRELOAD=" + PreloadWith(NUBIVENT_FRAME_PROBE),
+         "NUBIVENT_PROBE_FRAMES=1", "NUBIVENT_PROBE_REPORT=" + report},
         30);
     EXPECT_FALSE(run.TimedOut()) << run.Output;
     EXPECT_TRUE(run.Exited);

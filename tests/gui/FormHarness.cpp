@@ -102,9 +102,9 @@ QPoint FormTest::LogicalCentre(const PixelRect& rect) const
       std::abs(qBlue(actual) - blue) <= tolerance)
     return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure()
-         << "pixel (" << x << ", " << y << ") is (" << qRed(actual) << ", " << qGreen(actual) << ", "
-         << qBlue(actual) << "), expected (" << red << ", " << green << ", " << blue << ") within "
-         << tolerance;
+         << "pixel (" << x << ", " << y << ") is (" << qRed(actual) << ", " << qGreen(actual)
+         << ", " << qBlue(actual) << "), expected (" << red << ", " << green << ", " << blue
+         << ") within " << tolerance;
 }
 
 ::testing::AssertionResult ColourAt(const QImage& image, int x, int y, PanelColor expected,

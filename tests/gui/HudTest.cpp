@@ -2,7 +2,6 @@
 // units stretched over the whole client area, the panels' strip included.
 #include "tests/gui/FormHarness.h"
 
-
 #include <QImage>
 
 #include <algorithm>

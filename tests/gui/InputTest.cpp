@@ -197,7 +197,8 @@ TEST_F(InputTest, KeysWorkAfterAClickOnTheImage)
   QTest::qWait(100);
   ASSERT_TRUE(runXdotool({"key", "--delay", "20", "4", "KP_Add", "plus", "Next"}));
   QTest::qWait(200);
-  EXPECT_EQ(HudLines(0, glForm.Scene.SkyScale1, glForm.Scene.SkyScale2)[4], "Skyscale2: -2.8600001335144");
+  EXPECT_EQ(HudLines(0, glForm.Scene.SkyScale1, glForm.Scene.SkyScale2)[4],
+            "Skyscale2: -2.8600001335144");
   EXPECT_EQ(glForm.Scene.ModelIndex, 2); // keypad plus, then the main keyboard's
   EXPECT_EQ(glForm.Scene.ViewAngle, 50.0f);
   EXPECT_EQ(glForm.Scene.SkyScale1, 2.1f);

@@ -24,11 +24,13 @@ struct PanelCase {
   int probeX, probeY; // a pixel of the panel, away from its caption
 };
 
+// clang-format off
 const PanelCase kPanels[] = {
     {"Col1Panel", &TGLForm::Col1Panel, &ClientLayout::Col1Panel, "Colour 1", {0x00E2E2E2}, 30, 660},
     {"Col2Panel", &TGLForm::Col2Panel, &ClientLayout::Col2Panel, "Colour 2", {0x00E1FFFF}, 770, 660},
     {"BakPanel", &TGLForm::BakPanel, &ClientLayout::BakPanel, "Background", {0x00AE8066}, 30, 615},
 };
+// clang-format on
 
 TEST_F(PanelsTest, ClickOpensThePickerOnThePanelAndTakesTheChoice)
 {

@@ -77,10 +77,10 @@ TEST_F(RestTest, FramesStopWhileAnotherWindowCoversTheFormWhollyAndResumeWhenItG
   // What the cover hid is presented again, the panels included.
   const ClientLayout layout = glForm.Layout();
   const QImage shown = Shown();
-  EXPECT_TRUE(ColourAt(shown, layout.Col2Panel.X + 20, layout.Col2Panel.Y + 10,
-                       glForm.Col2Panel->Color()));
-  EXPECT_TRUE(ColourAt(shown, layout.BakPanel.X + 20, layout.BakPanel.Y + 10,
-                       glForm.BakPanel->Color()));
+  EXPECT_TRUE(
+      ColourAt(shown, layout.Col2Panel.X + 20, layout.Col2Panel.Y + 10, glForm.Col2Panel->Color()));
+  EXPECT_TRUE(
+      ColourAt(shown, layout.BakPanel.X + 20, layout.BakPanel.Y + 10, glForm.BakPanel->Color()));
 }
 
 // A Wayland compositor stops a hidden window's frame callbacks; the toolkit

@@ -62,8 +62,8 @@ TEST_F(FormTest, OpensWithItsDesignedLayoutAndColours)
                       });
   // Each colour panel's single-line border, in the text colour.
   const QRgb ink = QGuiApplication::palette().color(QPalette::WindowText).rgb();
-  for (const auto& [x, y] : {std::pair{30, 600}, {30, 641}, {0, 660}, {399, 660}, {400, 660},
-                             {799, 660}, {30, 679}}) {
+  for (const auto& [x, y] :
+       {std::pair{30, 600}, {30, 641}, {0, 660}, {399, 660}, {400, 660}, {799, 660}, {30, 679}}) {
     SCOPED_TRACE(testing::Message() << "border at " << x << ", " << y);
     EXPECT_TRUE(ColourAt(image, x, y, qRed(ink), qGreen(ink), qBlue(ink)));
   }
@@ -169,7 +169,8 @@ TEST(Executable, WithoutAWindowSystemSaysSoAndEnds)
     [&] {
       QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
       for (const auto& [name, value] : {std::pair{"WAYLAND_DISPLAY", c.waylandDisplay},
-                                        {"DISPLAY", c.display}, {"QT_QPA_PLATFORM", c.platform}}) {
+                                        {"DISPLAY", c.display},
+                                        {"QT_QPA_PLATFORM", c.platform}}) {
         if (value != nullptr)
           environment.insert(name, value);
         else
@@ -186,11 +187,13 @@ TEST(Executable, WithoutAWindowSystemSaysSoAndEnds)
       const QString output = QString::fromLocal8Bit(program.readAllStandardError());
       const QStringList lines = output.split('\n', Qt::SkipEmptyParts);
       ASSERT_EQ(lines.size(), 1) << output.toStdString();
-      EXPECT_TRUE(lines[0].startsWith("nubivent: needs a graphical session")) << output.toStdString();
+      EXPECT_TRUE(lines[0].startsWith("nubivent: needs a graphical session"))
+          << output.toStdString();
       for (const char* name : {"WAYLAND_DISPLAY", "DISPLAY", "QT_QPA_PLATFORM"})
         EXPECT_TRUE(lines[0].contains(QLatin1String(name))) << output.toStdString();
       if (c.display != nullptr) {
-        EXPECT_TRUE(lines[0].contains(QStringLiteral("DISPLAY=") + c.display)) << output.toStdString();
+        EXPECT_TRUE(lines[0].contains(QStringLiteral("DISPLAY=") + c.display))
+            << output.toStdString();
       }
     }();
   }
@@ -225,7 +228,8 @@ TEST(Executable, EndsSoonWhenItsDisplayGoesAway)
         environment.insert("QT_QPA_PLATFORM", "wayland");
       } else {
         // Xvfb picks a free display and writes its number to standard output.
-        server.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
+        server.start("Xvfb",
+                     {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
         ASSERT_TRUE(server.waitForReadyRead(10000));
         environment.insert("DISPLAY", ":" + QString::fromLatin1(server.readLine().trimmed()));
       }
@@ -241,10 +245,11 @@ TEST(Executable, EndsSoonWhenItsDisplayGoesAway)
       ASSERT_TRUE(program.waitForStarted(10000));
       QElapsedTimer waited;
       waited.start();
-      while (!QFile::exists(report) && waited.elapsed() < 20000 && program.state() == QProcess::Running)
+      while (!QFile::exists(report) && waited.elapsed() < 20000 &&
+             program.state() == QProcess::Running)
         QTest::qWait(20);
-      ASSERT_TRUE(QFile::exists(report)) << "no frame was presented: "
-                                         << program.readAllStandardError().toStdString();
+      ASSERT_TRUE(QFile::exists(report))
+          << "no frame was presented: " << program.readAllStandardError().toStdString();
 
       server.kill();
       server.waitForFinished(5000);
@@ -254,7 +259,8 @@ TEST(Executable, EndsSoonWhenItsDisplayGoesAway)
       const QString output = QString::fromLocal8Bit(program.readAllStandardError()).trimmed();
       EXPECT_EQ(output.count('\n'), 0) << output.toStdString();
       if (!wayland) {
-        EXPECT_TRUE(output.startsWith("nubivent: lost the connection to the X display")) << output.toStdString();
+        EXPECT_TRUE(output.startsWith("nubivent: lost the connection to the X display"))
+            << output.toStdString();
       }
     }();
   }
@@ -268,7 +274,8 @@ TEST_F(FormTest, OpensInTheMiddleOfTheScreen)
     GTEST_SKIP() << "a Wayland compositor places windows itself";
   TGLForm& glForm = CreateForm();
   const QRect area = glForm.screen()->availableGeometry();
-  EXPECT_EQ(glForm.position(), area.topLeft() + QPoint((area.width() - 800) / 2, (area.height() - 680) / 2));
+  EXPECT_EQ(glForm.position(),
+            area.topLeft() + QPoint((area.width() - 800) / 2, (area.height() - 680) / 2));
   glForm.resize(area.size());
   glForm.CentreOnScreen();
   EXPECT_EQ(glForm.position(), area.topLeft());

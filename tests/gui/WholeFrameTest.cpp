@@ -83,9 +83,9 @@ public:
     glClearColor(background[0], background[1], background[2], 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    BeginCloudPass(ComputeCloudParameters(0, scale1(scene), scale2(scene), fd::kColor1Start,
-                                          fd::kColor2Start),
-                   vertexProgram, fragmentProgram, noise);
+    BeginCloudPass(
+        ComputeCloudParameters(0, scale1(scene), scale2(scene), fd::kColor1Start, fd::kColor2Start),
+        vertexProgram, fragmentProgram, noise);
     if (scene.model == Model::Sky)
       sky.Draw();
     else if (scene.model == Model::Quad)
@@ -142,15 +142,16 @@ private:
                                     int tolerance = 2)
 {
   if (drawn.size() != expected.size())
-    return ::testing::AssertionFailure() << "the form drew " << drawn.width() << " x "
-                                         << drawn.height() << ", expected " << expected.width()
-                                         << " x " << expected.height();
+    return ::testing::AssertionFailure()
+           << "the form drew " << drawn.width() << " x " << drawn.height() << ", expected "
+           << expected.width() << " x " << expected.height();
   std::ostringstream places;
   long differing = 0;
   for (int y = 0; y < rows; ++y)
     for (int x = 0; x < drawn.width(); ++x) {
       const QRgb a = drawn.pixel(x, y), b = expected.pixel(x, y);
-      if (std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+      if (std::abs(qRed(a) - qRed(b)) <= tolerance &&
+          std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
           std::abs(qBlue(a) - qBlue(b)) <= tolerance)
         continue;
       if (++differing <= 5)
@@ -242,7 +243,9 @@ TEST_P(WholeFrameCase, IsTheFrameOfTheDesign)
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, WholeFrameCase, ::testing::ValuesIn(kFrameCases),
-                         [](const ::testing::TestParamInfo<FrameCase>& row) { return std::string(row.param.name); });
+                         [](const ::testing::TestParamInfo<FrameCase>& row) {
+                           return std::string(row.param.name);
+                         });
 
 TEST_F(WholeFrameTest, AWiderAndTallerFormKeepsTheCameraAndTheTextOnItsScreen)
 {
@@ -274,12 +277,14 @@ TEST_F(WholeFrameTest, AFrameLeavesTheStateItStartsFrom)
     GLenum capability;
     bool on;
   };
+  // clang-format off
   const Capability capabilities[] = {
       {"texturing on unit 0", GL_TEXTURE_2D, true}, {"depth test", GL_DEPTH_TEST, true},
       {"face culling", GL_CULL_FACE, true},         {"blending", GL_BLEND, false},
       {"lighting", GL_LIGHTING, false},             {"alpha test", GL_ALPHA_TEST, false},
       {"scissor test", GL_SCISSOR_TEST, false},
   };
+  // clang-format on
   for (const Capability& c : capabilities)
     EXPECT_EQ(glIsEnabled(c.capability) == GL_TRUE, c.on) << c.name;
   GLint value = 0;

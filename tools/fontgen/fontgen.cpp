@@ -48,10 +48,9 @@ std::uint8_t alphaOf(std::uint8_t coverage)
 
 // Windows-1252 bytes 0x80 to 0x9F; 0 marks the five undefined codes.
 constexpr std::array<char32_t, 32> kHighControls = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 // The seven cells that stand in for characters the text maps onto them, and
 // the plain letter whose width each cell is drawn with.
@@ -60,8 +59,8 @@ struct StandInCell {
   int widthOf;
 };
 // Ö Ä Ü ö ä ü ß
-constexpr std::array<StandInCell, 7> kStandInCells = {{
-    {0xD6, 'O'}, {0xC4, 'A'}, {0xDC, 'U'}, {0xF6, 'o'}, {0xE4, 'a'}, {0xFC, 'u'}, {0xDF, 0xDF}}};
+constexpr std::array<StandInCell, 7> kStandInCells = {
+    {{0xD6, 'O'}, {0xC4, 'A'}, {0xDC, 'U'}, {0xF6, 'o'}, {0xE4, 'a'}, {0xFC, 'u'}, {0xDF, 0xDF}}};
 
 // The character drawn in cell `code`, or 0 for an empty cell.
 char32_t cellCharacter(int code)
@@ -195,7 +194,10 @@ Layout layOut(const Glyph& glyph)
 
 // First texel column of a quad of the given width: the texture window starts
 // (16 - w) / 2 texels into the cell, half a texel in when w is odd.
-int windowColumn(int width) { return (kCell - width + 1) / 2; }
+int windowColumn(int width)
+{
+  return (kCell - width + 1) / 2;
+}
 
 struct FontData {
   std::vector<std::uint8_t> alpha = std::vector<std::uint8_t>(kImage * kImage, 0); // top row first
@@ -341,8 +343,8 @@ int run(int argc, char** argv)
   int visibleMaxima = 0;
   for (std::uint8_t a : data.alpha)
     visibleMaxima += a > kVisibleAlpha;
-  std::cout << "font.tga, font.fnt: " << pixels << " pixels, ascent " << fit.ascent
-            << ", descent " << fit.descent << ", " << visibleMaxima << " visible texels\n";
+  std::cout << "font.tga, font.fnt: " << pixels << " pixels, ascent " << fit.ascent << ", descent "
+            << fit.descent << ", " << visibleMaxima << " visible texels\n";
   return 0;
 }
 

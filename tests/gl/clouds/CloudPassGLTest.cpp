@@ -173,7 +173,8 @@ TEST_F(CloudPassGL, SkyMeshReplayedFromADisplayListDrawsTheSameImage)
 
 TEST_F(CloudPassGL, CloudsLieBetweenTheBackgroundAndTheCloudColours)
 {
-  const std::vector<std::uint8_t> pixels = frame(kScale1Start, kScale2Start, kColour1Start, kColour2Start);
+  const std::vector<std::uint8_t> pixels =
+      frame(kScale1Start, kScale2Start, kColour1Start, kColour2Start);
   const std::array<int, 3> colour1 = {226, 226, 226}, colour2 = {255, 255, 225};
   int clearSky = 0, cloud = 0;
   for (std::size_t at = 0; at < pixels.size(); at += 4) {
@@ -243,7 +244,8 @@ TEST_F(CloudPassGL, RaisingEitherScaleAddsCover)
     SCOPED_TRACE(c.name);
     EXPECT_GT(coverage(frame(c.skyScale1, c.skyScale2, kColour1Start, kColour2Start)), start);
   }
-  EXPECT_LT(coverage(frame(kScale1Start, kScale2Start - 0.3f, kColour1Start, kColour2Start)), start);
+  EXPECT_LT(coverage(frame(kScale1Start, kScale2Start - 0.3f, kColour1Start, kColour2Start)),
+            start);
 }
 
 TEST_F(CloudPassGL, CloudsDriftWithTheClockButDoNotJumpWhenAnOffsetGainsAWholeRepeat)

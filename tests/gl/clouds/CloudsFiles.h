@@ -21,7 +21,8 @@ class ScratchFolder {
 public:
   ScratchFolder()
   {
-    std::string pattern = (std::filesystem::temp_directory_path() / "nubivent-clouds-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "nubivent-clouds-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr)
       throw std::runtime_error("cannot make a scratch folder");
     path = pattern;

@@ -181,7 +181,7 @@ TEST(ProgramLoaderHostileFiles, AnswerAtOnceAndReadNoMoreThanTheLimit)
   // so that its peak is its own.
   struct Row {
     std::string name;
-    std::optional<Hostile> kind;     // none: a plain file of the text
+    std::optional<Hostile> kind;       // none: a plain file of the text
     std::function<std::string()> text; // the file, or the sparse file's first bytes
     std::string outcome;
   };
@@ -189,14 +189,14 @@ TEST(ProgramLoaderHostileFiles, AnswerAtOnceAndReadNoMoreThanTheLimit)
   std::vector<Row> rows;
   // An unreadable file is one that cannot be opened, as far as programs go.
   for (const fixtures::HostileKind& kind : fixtures::HostileKinds())
-    rows.push_back({kind.name, kind.kind, pass,
-                    kind.kind == Hostile::Sparse2GiB ? "loaded" : cannotOpen});
-  rows.push_back({"2 GiB of zeros", Hostile::Sparse2GiB, [] { return std::string(); },
+    rows.push_back(
+        {kind.name, kind.kind, pass, kind.kind == Hostile::Sparse2GiB ? "loaded" : cannotOpen});
+  rows.push_back(
+      {"2 GiB of zeros", Hostile::Sparse2GiB, [] { return std::string(); }, "driver refused"});
+  rows.push_back({"10 MB of line ends", std::nullopt, [] { return std::string(10'000'000, '\n'); },
                   "driver refused"});
-  rows.push_back({"10 MB of line ends", std::nullopt,
-                  [] { return std::string(10'000'000, '\n'); }, "driver refused"});
-  rows.push_back({"exactly 16 MiB", std::nullopt, [&] { return padded(kLongestProgramText); },
-                  "loaded"});
+  rows.push_back(
+      {"exactly 16 MiB", std::nullopt, [&] { return padded(kLongestProgramText); }, "loaded"});
   rows.push_back({"16 MiB and one byte", std::nullopt,
                   [&] { return padded(kLongestProgramText + 1); }, tooLong});
   rows.push_back({"16 MiB of text, then a zero byte and more", std::nullopt,

@@ -233,8 +233,10 @@ TEST_F(GeometryDraw, QuadHandsEachFieldToItsArray)
       const auto at = [&](int px, int py) {
         return Probe{px, py, c.colour(WorldAt(px), -WorldAt(py))};
       };
+      // clang-format off
       ExpectPixels({at(32, 32), at(20, 44), at(44, 20), at(14, 14), at(49, 49),
                     {8, 32, kClear}, {32, 56, kClear}, {53, 53, kClear}});
+      // clang-format on
     }();
   }
 }

@@ -23,8 +23,8 @@ protected:
                 const std::vector<std::uint8_t>& data, GLenum magFilter, GLenum minFilter,
                 bool compress)
   {
-    const GLuint name = CreateTexture(width, height, format, data.data(), magFilter, minFilter,
-                                      compress);
+    const GLuint name =
+        CreateTexture(width, height, format, data.data(), magFilter, minFilter, compress);
     made.push_back(name);
     return name;
   }

@@ -308,11 +308,13 @@ TEST_F(FontGL, EachByteDrawsTheCellItMapsTo)
     std::string text;
     std::vector<int> cells;
   };
+  // clang-format off
   const Case cases[] = {
       {"Größe", "Gr\xF6\xDF" "e", {71, 114, 3, 6, 101}},
       {"the seven mapped characters", "\xD6\xC4\xDC\xF6\xE4\xFC\xDF", {0, 1, 2, 3, 4, 5, 6}},
       {"other high bytes", "\xE9\x80\xFF\xA0\xC5", {233, 128, 255, 160, 197}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     screen();
@@ -341,11 +343,13 @@ TEST_F(FontGL, QuadsSitWhereWidthsPositionAndScalePutThem)
     int top, bottom; // rows [top, bottom) drawn
     std::vector<Span> spans;
   };
+  // clang-format off
   const Case cases[] = {
       {"FPS : is 6 x 17 = 102 units, a unit of space after each glyph", "FPS : ", {0, 0, 0}, 1.0f,
        0, 16, {{0, 16}, {17, 33}, {34, 50}, {51, 67}, {68, 84}, {85, 101}}},
       {"moved to (10, 20) and doubled", "AB", {10, 20, 0}, 2.0f, 20, 52, {{10, 42}, {44, 76}}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     screen();
@@ -377,7 +381,9 @@ TEST_F(FontGL, OurFontInksEachGlyphInsideItsQuadOnly)
   fs::copy_file(dataFolder() / "font.tga", folder / "font.tga");
   fs::copy_file(dataFolder() / "font.fnt", folder / "font.fnt");
   const TTexFont font("font.tga");
+  // clang-format off
   const std::string text = "Gr\xF6\xDF" "e Wolken, jagen!";
+  // clang-format on
   screen(true);
   font.Print(text, {0, 0, 0}, {1, 1, 1}, 1.0f, 1.0f);
 

@@ -66,7 +66,7 @@ std::string fontOutcome()
 
 struct Row {
   std::string name;
-  std::string fileName; // the hostile one
+  std::string fileName;        // the hostile one
   std::optional<Hostile> kind; // none: a plain file of the lead bytes
   Bytes lead;                  // the sparse file's first bytes
   std::string outcome;
@@ -113,8 +113,8 @@ std::vector<Row> rows()
   // Wider than any driver takes. (A 1.9 KB file once claimed 65500 x 65500
   // and had 16 GiB made and filled; the decoder's own tests show that no
   // longer happens, with an allocator that refuses large requests.)
-  table.push_back({"JPG claiming 65500 x 8", "x.jpg", std::nullopt, WithFrameSize(jpeg, 65500, 8),
-                   jpgMissing});
+  table.push_back(
+      {"JPG claiming 65500 x 8", "x.jpg", std::nullopt, WithFrameSize(jpeg, 65500, 8), jpgMissing});
   // A TGA or BMP whose pixel data the file does hold, here as a sparse 2 GiB,
   // but which no texture can be: GLU would go past its buffers on one of 2
   // GiB, so such images are refused before their buffer is made.
@@ -125,9 +125,10 @@ std::vector<Row> rows()
   BmpHeader huge;
   huge.width = 20000;
   huge.height = 20000;
-  table.push_back({"BMP of 20000 x 20000 in a 2 GiB sparse file", "x.bmp", Hostile::Sparse2GiB,
-                   BmpFile(huge, {}, {}),
-                   "shown: BMP Unit: Error reading bitmap: the image is larger than a texture can be"});
+  table.push_back(
+      {"BMP of 20000 x 20000 in a 2 GiB sparse file", "x.bmp", Hostile::Sparse2GiB,
+       BmpFile(huge, {}, {}),
+       "shown: BMP Unit: Error reading bitmap: the image is larger than a texture can be"});
   return table;
 }
 

@@ -52,15 +52,16 @@ protected:
 {
   for (int row = fromRow; row < toRow; ++row)
     for (int x = 0; x < width; ++x) {
-      const std::uint8_t* pixel = &image[(std::size_t(row) * std::size_t(width) + std::size_t(x)) * 4];
+      const std::uint8_t* pixel =
+          &image[(std::size_t(row) * std::size_t(width) + std::size_t(x)) * 4];
       const int want[] = {expected.r, expected.g, expected.b};
       for (int c = 0; c < 3; ++c)
         if (std::abs(int(pixel[c]) - want[c]) > kJpegTolerance)
-          return ::testing::AssertionFailure() << "row " << row << ", x " << x << ", channel " << c
-                                               << " is " << int(pixel[c]);
+          return ::testing::AssertionFailure()
+                 << "row " << row << ", x " << x << ", channel " << c << " is " << int(pixel[c]);
       if (pixel[3] != 255)
-        return ::testing::AssertionFailure() << "row " << row << ", x " << x << " alpha "
-                                             << int(pixel[3]);
+        return ::testing::AssertionFailure()
+               << "row " << row << ", x " << x << " alpha " << int(pixel[3]);
     }
   return ::testing::AssertionSuccess();
 }
@@ -118,8 +119,8 @@ TEST_F(LoadTextureTest, TgaAndBmpKeepTheStoredRowOrder)
        false, runs},
       {"palette.bmp", BmpFile(withPalette, Bytes(8, 0x77), BmpRows(4, pattern)), 4, false, pattern},
       {"upside.tga", TgaFile(topLeft, TgaPixels(pattern, 24)), 4, false, pattern},
-      {"packed.tga", TgaFile(packed, joined({TgaRun(6, red, 24), TgaRun(10, green, 24)})), 4,
-       false, runs},
+      {"packed.tga", TgaFile(packed, joined({TgaRun(6, red, 24), TgaRun(10, green, 24)})), 4, false,
+       runs},
       {"paint.bmp", BmpImage(64, 32, Pattern(64, 32)), 64, false, Pattern(64, 32)},
       {"narrow.bmp", BmpImage(2, 4, Pattern(2, 4)), 2, false, Pattern(2, 4)},
   };
@@ -130,7 +131,8 @@ TEST_F(LoadTextureTest, TgaAndBmpKeepTheStoredRowOrder)
       ASSERT_TRUE(Load(folder.Write(c.name, c.file)));
       EXPECT_EQ(LevelValue(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT),
                 c.alpha ? GL_RGBA8 : GL_RGB8);
-      EXPECT_EQ(Image(GL_TEXTURE_2D, c.alpha ? GL_RGBA : GL_RGB), Buffer(c.width, c.pixels, c.alpha));
+      EXPECT_EQ(Image(GL_TEXTURE_2D, c.alpha ? GL_RGBA : GL_RGB),
+                Buffer(c.width, c.pixels, c.alpha));
       glDeleteTextures(1, &texture);
     }();
   }
@@ -139,8 +141,8 @@ TEST_F(LoadTextureTest, TgaAndBmpKeepTheStoredRowOrder)
 
 TEST_F(LoadTextureTest, JpegIsRgbaWithAlpha255AndTheBottomRowFirst)
 {
-  ASSERT_TRUE(Load(folder.Write("photo.jpg", JpegFile(16, 8, JpegKind::Colour,
-                                                        TwoBands(16, 8, kTop, kBottom)))));
+  ASSERT_TRUE(Load(folder.Write(
+      "photo.jpg", JpegFile(16, 8, JpegKind::Colour, TwoBands(16, 8, kTop, kBottom)))));
   EXPECT_EQ(LevelValue(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT), GL_RGBA8);
   EXPECT_EQ(LevelValue(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH), 16);
   EXPECT_EQ(LevelValue(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT), 8);
@@ -184,8 +186,8 @@ TEST_F(LoadTextureTest, EmptyImagesSucceedWithANameAndNoImage)
   flat.width = 16;
   flat.height = 0;
   flat.depth = 32;
-  using Reader = bool (*)(const std::string&, std::uint32_t&, bool, std::uint32_t, std::uint32_t,
-                          bool);
+  using Reader =
+      bool (*)(const std::string&, std::uint32_t&, bool, std::uint32_t, std::uint32_t, bool);
   struct Case {
     const char* name;
     Reader reader;

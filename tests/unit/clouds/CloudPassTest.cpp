@@ -67,7 +67,8 @@ TEST(CloudParameters, ScrollOffsetsFollowTheClock)
 
 TEST(CloudParameters, ScalesGiveCoverAndSoftness)
 {
-  const CloudPassParameters p = ComputeCloudParameters(0, 2.1f, -2.96f, kColour1Start, kColour2Start);
+  const CloudPassParameters p =
+      ComputeCloudParameters(0, 2.1f, -2.96f, kColour1Start, kColour2Start);
   const Vec4& scale = p.Fragment[kScaleParam];
   EXPECT_EQ(scale[0], 2.1f);
   EXPECT_FLOAT_EQ(scale[1], -0.86f);
@@ -93,9 +94,11 @@ TEST(CloudParameters, PanelColoursBecomeUnitRgbWithOpaqueAlpha)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const CloudPassParameters first = ComputeCloudParameters(0, 2.1f, -2.96f, c.colour, PanelColor{0});
+    const CloudPassParameters first =
+        ComputeCloudParameters(0, 2.1f, -2.96f, c.colour, PanelColor{0});
     expectVec4(first.Fragment[kColour1Param], c.expected);
-    const CloudPassParameters second = ComputeCloudParameters(0, 2.1f, -2.96f, PanelColor{0}, c.colour);
+    const CloudPassParameters second =
+        ComputeCloudParameters(0, 2.1f, -2.96f, PanelColor{0}, c.colour);
     expectVec4(second.Fragment[kColour2Param], c.expected);
   }
 }

@@ -132,8 +132,7 @@ TEST(NoiseOctaves, CoarsestOctaveBlendsItsFourLatticePointsAndWrapsAround)
   EXPECT_EQ(red(octave, 64, 0), (draw(0, 0) + draw(128, 0)) / 2);
   EXPECT_EQ(red(octave, 192, 0), (draw(128, 0) + draw(0, 0)) / 2);
   EXPECT_EQ(red(octave, 0, 192), (draw(0, 128) + draw(0, 0)) / 2);
-  EXPECT_EQ(red(octave, 192, 192),
-            (draw(128, 128) + draw(0, 128) + draw(128, 0) + draw(0, 0)) / 4);
+  EXPECT_EQ(red(octave, 192, 192), (draw(128, 128) + draw(0, 128) + draw(128, 0) + draw(0, 0)) / 4);
 
   // Everything in the wrapping cells stays between the corners it blends.
   const int low = std::min({draw(128, 128), draw(0, 128), draw(128, 0), draw(0, 0)});
@@ -179,12 +178,9 @@ TEST(SmoothOctave, RejectsSizesThatDoNotTileAndLeavesTheBuffer)
     int cellSize;
   };
   const Case cases[] = {
-      {"cell size 0", kNoiseBytes, 0},
-      {"cell size 3", kNoiseBytes, 3},
-      {"cell size 256", kNoiseBytes, 256},
-      {"negative cell size", kNoiseBytes, -4},
-      {"short buffer", kNoiseBytes - 4, 2},
-      {"empty buffer", 0, 1},
+      {"cell size 0", kNoiseBytes, 0},      {"cell size 3", kNoiseBytes, 3},
+      {"cell size 256", kNoiseBytes, 256},  {"negative cell size", kNoiseBytes, -4},
+      {"short buffer", kNoiseBytes - 4, 2}, {"empty buffer", 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -273,7 +273,7 @@ TEST(SkyBox, FlatSquare)
   struct Corner {
     float x, z, a, b;
   };
-  const Corner corners[6] = {{-1.75f, -1.75f, 0, 0}, {1.75f, -1.75f, 1, 0}, {1.75f, 1.75f, 1, 1},
+  const Corner corners[6] = {{-1.75f, -1.75f, 0, 0}, {1.75f, -1.75f, 1, 0},  {1.75f, 1.75f, 1, 1},
                              {-1.75f, 1.75f, 0, 1},  {-1.75f, -1.75f, 0, 0}, {1.75f, 1.75f, 1, 1}};
   for (int i = 0; i < 6; ++i) {
     SCOPED_TRACE(i);
@@ -395,7 +395,10 @@ TEST(SkyBox, BuilderStepsRefuseToWritePastTheirArrays)
       {"index", [](TSkyBox& sky) { sky.AddIndex(0); }},
       {"texture coordinate with no index", [](TSkyBox& sky) { sky.SetIndexTexCoord(0, 0); }},
       {"dome vertex", [](TSkyBox& sky) { sky.AddDomeVertex(0, 0, 10, 10); }},
-      {"square vertex", [](TSkyBox& sky) { sky.AddSquareVertex({1, 1, 1}, 0, 1); }},
+      {"square vertex",
+       [](TSkyBox& sky) {
+         sky.AddSquareVertex({1, 1, 1}, 0, 1);
+       }},
       {"cube dome", [](TSkyBox& sky) { sky.BuildCubeDome(); }},
   };
   for (const Case& c : cases) {

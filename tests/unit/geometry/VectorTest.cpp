@@ -25,6 +25,7 @@ TEST(Vec3f, Operations)
     std::function<TVec3f()> operation;
     TVec3f expected;
   };
+  // clang-format off
   const Case cases[] = {
       {"make keeps the order x, y, z", [] { return MakeVec3f(1, -2, 3.5f); }, {1, -2, 3.5f}},
       {"add", [] { return AddVec3f({1, 2, 3}, {0.5f, -4, 10}); }, {1.5f, -2, 13}},
@@ -43,6 +44,7 @@ TEST(Vec3f, Operations)
       {"z by 60", [] { return RotateVec3fZ({2, 0, 0}, 60); }, {1, 1.7320508f, 0}},
       {"y by minus 60", [] { return RotateVec3fY({2, 0, 0}, -60); }, {1, 0, 1.7320508f}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ExpectNear(c.operation(), c.expected);

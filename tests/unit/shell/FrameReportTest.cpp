@@ -16,6 +16,7 @@ TEST(FrameReport, SumsUpTheFrameTimes)
   std::vector<double> twoHundred(198, 0.004);
   twoHundred.push_back(0.020);
   twoHundred.push_back(0.030);
+  // clang-format off
   const Case cases[] = {
       {"no frames", {}, 0, 0, 0, 0, 0, 0},
       {"three, the middle one in the middle", {0.003, 0.001, 0.002}, 0.006, 2, 2, 3, 500, 1000.0 / 3},
@@ -27,6 +28,7 @@ TEST(FrameReport, SumsUpTheFrameTimes)
       // two of 20 and 30 ms: 2 frames in 50 ms.
       {"two slow frames in two hundred", twoHundred, 0.842, 4.21, 4, 4, 200 / 0.842, 40},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const FrameStatistics s = SummariseFrames(c.times);
@@ -59,7 +61,8 @@ TEST(FrameReport, TextAndJsonCarryTheRunAndEscapeTheDriversNames)
   EXPECT_NE(json.find("\"swap_controlled\": false"), std::string::npos) << json;
   const std::string text = FrameReportText(s, run);
   EXPECT_NE(text.find("frames: 2 in 0.01 s"), std::string::npos) << text;
-  EXPECT_NE(text.find("800 x 680 (1600 x 1360 device pixels), swap interval 1 (the driver offers no swap control)"),
+  EXPECT_NE(text.find("800 x 680 (1600 x 1360 device pixels), swap interval 1 (the driver offers "
+                      "no swap control)"),
             std::string::npos)
       << text;
 }

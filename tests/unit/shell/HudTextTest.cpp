@@ -14,7 +14,8 @@
 namespace {
 
 // What the keys do to a setting: step in double, store back to float.
-float stepped(float start, double step, int presses) {
+float stepped(float start, double step, int presses)
+{
   float value = start;
   for (int i = 0; i < presses; ++i) {
     value = static_cast<float>(static_cast<double>(value) + step);
@@ -30,7 +31,8 @@ struct FloatCase {
 
 // Expected texts are the exact binary values rounded by hand to 15
 // significant digits; the exact expansion is given where it is not obvious.
-std::vector<FloatCase> floatCases() {
+std::vector<FloatCase> floatCases()
+{
   const float denormal = std::numeric_limits<float>::denorm_min();
   return {
       // 2.099999904632568359375
@@ -79,18 +81,23 @@ std::vector<FloatCase> floatCases() {
   };
 }
 
-void expectFloatTexts() {
+void expectFloatTexts()
+{
   for (const FloatCase& row : floatCases()) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(FormatSkyScale(row.value), row.text);
   }
 }
 
-TEST(FormatSkyScale, WritesFifteenSignificantDigits) { expectFloatTexts(); }
+TEST(FormatSkyScale, WritesFifteenSignificantDigits)
+{
+  expectFloatTexts();
+}
 
 // Doubles reach the bounds that no float gets near: the fixed-point range is
 // decided on the value, not on its rounded digits.
-TEST(FormatGeneral15, DecidesTheRangeOnTheValueBeforeRounding) {
+TEST(FormatGeneral15, DecidesTheRangeOnTheValueBeforeRounding)
+{
   struct Case {
     const char* name;
     double value;
@@ -116,7 +123,8 @@ TEST(FormatGeneral15, DecidesTheRangeOnTheValueBeforeRounding) {
 class LocaleGuard {
 public:
   LocaleGuard() : savedC(std::setlocale(LC_ALL, nullptr)), savedCpp(std::locale()) {}
-  ~LocaleGuard() {
+  ~LocaleGuard()
+  {
     std::locale::global(savedCpp);
     std::setlocale(LC_ALL, savedC.c_str());
   }
@@ -128,7 +136,8 @@ private:
   std::locale savedCpp;
 };
 
-TEST(FormatSkyScale, WritesTheSeparatorOfTheUserLocale) {
+TEST(FormatSkyScale, WritesTheSeparatorOfTheUserLocale)
+{
   LocaleGuard guard;
   bool commaLocale = false;
   for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"}) {
@@ -156,13 +165,15 @@ TEST(FormatSkyScale, WritesTheSeparatorOfTheUserLocale) {
   expectFloatTexts();
 }
 
-TEST(UserDecimalSeparator, IsTheDotInTheCLocale) {
+TEST(UserDecimalSeparator, IsTheDotInTheCLocale)
+{
   LocaleGuard guard;
   std::setlocale(LC_ALL, "C");
   EXPECT_EQ(UserDecimalSeparator(), '.');
 }
 
-TEST(FormatFPS, WritesTheLow32BitsAsSignedDecimal) {
+TEST(FormatFPS, WritesTheLow32BitsAsSignedDecimal)
+{
   struct Case {
     const char* name;
     std::int64_t fps;
@@ -185,7 +196,8 @@ TEST(FormatFPS, WritesTheLow32BitsAsSignedDecimal) {
   }
 }
 
-TEST(HudLines, BuildsTheFiveLinesInOrder) {
+TEST(HudLines, BuildsTheFiveLinesInOrder)
+{
   const auto lines = HudLines(63, 2.1f, stepped(-2.96f, 0.1, 1));
   EXPECT_EQ(lines[0], "FPS : 63");
   EXPECT_EQ(lines[1], "Press \"+\" to toggle through models");
@@ -194,7 +206,8 @@ TEST(HudLines, BuildsTheFiveLinesInOrder) {
   EXPECT_EQ(lines[4], "Skyscale2: -2.8600001335144");
 }
 
-TEST(HudLines, KeepsTheTwoScalesApart) {
+TEST(HudLines, KeepsTheTwoScalesApart)
+{
   const auto lines = HudLines(0, stepped(2.1f, -0.1, 21), -2.96f);
   EXPECT_EQ(lines[0], "FPS : 0");
   EXPECT_EQ(lines[3], "Skyscale1: -4.30643552817855E-7");

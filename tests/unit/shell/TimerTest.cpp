@@ -80,7 +80,7 @@ TEST(TimerSystem, RateFromTheClosedSlots)
   };
   const Case cases[] = {
       {"nothing closed yet", {}, 0},
-      {"three slots of 6, 6 and 7", {6, 6, 7}, 63},   // 19 / 0.3
+      {"three slots of 6, 6 and 7", {6, 6, 7}, 63}, // 19 / 0.3
       {"ten slots of 6", {6, 6, 6, 6, 6, 6, 6, 6, 6, 6}, 60},
       // All different, so leaving any one out of the sum shows: 75 / 1.0.
       {"ten unequal slots", {3, 9, 4, 12, 7, 5, 11, 6, 8, 10}, 75},

@@ -34,8 +34,8 @@ std::vector<std::uint8_t> readAll(const std::filesystem::path& file)
 // and the no-break space.
 bool emptyCell(int code)
 {
-  return (code >= 7 && code <= 32) || code == 127 || code == 0x81 || code == 0x8D ||
-         code == 0x8F || code == 0x90 || code == 0x9D || code == 0xA0;
+  return (code >= 7 && code <= 32) || code == 127 || code == 0x81 || code == 0x8D || code == 0x8F ||
+         code == 0x90 || code == 0x9D || code == 0xA0;
 }
 
 class FontData : public ::testing::Test {
@@ -148,8 +148,8 @@ TEST_F(FontData, EveryGlyphLiesInsideTheWindowItsWidthGives)
     // The window runs from (16 - w) / 2 to (16 - w) / 2 + w + 1/2 texels into
     // the cell; a texel counts as inside when all of it is.
     const int w = drawnWidth(code);
-    const int firstColumn = (kCell - w + 1) / 2;         // ceil((16 - w) / 2)
-    const int endColumn = (kCell + w + 1) / 2; // floor((16 + w + 1) / 2)
+    const int firstColumn = (kCell - w + 1) / 2; // ceil((16 - w) / 2)
+    const int endColumn = (kCell + w + 1) / 2;   // floor((16 + w + 1) / 2)
     for (int y = 0; y < kCell; ++y)
       for (int x = 0; x < kCell; ++x)
         if (alpha(code, x, y) > kCut && (x < firstColumn || x >= endColumn))
@@ -167,8 +167,10 @@ TEST_F(FontData, GlyphsStandUprightOnACommonBaseline)
     int code;
     bool wideTop; // its top ink row is wider than its bottom one
   };
+  // clang-format off
   const Case shapes[] = {{"T", 'T', true}, {"V", 'V', true}, {"7", '7', true},
                          {"L", 'L', false}, {"Ü (cell 2)", 2, false}};
+  // clang-format on
   for (const Case& c : shapes) {
     SCOPED_TRACE(c.name);
     [&] {

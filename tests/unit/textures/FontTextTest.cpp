@@ -23,7 +23,10 @@ TEST(FontText, UmlautsAndSharpSGoToTheirCells)
     std::vector<int> cells;
   };
   const Case cases[] = {
-      {"Größe", "Gr\xF6\xDF" "e", {71, 114, 3, 6, 101}},
+      {"Größe",
+       "Gr\xF6\xDF"
+       "e",
+       {71, 114, 3, 6, 101}},
       {"all seven in cell order", "\xD6\xC4\xDC\xF6\xE4\xFC\xDF", {0, 1, 2, 3, 4, 5, 6}},
       {"capitals among ASCII", "\xC4g \xDC", {1, 'g', ' ', 2}},
       {"plain ASCII", "FPS : 60", {'F', 'P', 'S', ' ', ':', ' ', '6', '0'}},
@@ -78,8 +81,10 @@ TEST(FontText, GlyphQuadWindowAndCorners)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto quad = GlyphQuad(std::uint8_t(c.code), std::uint8_t(c.width));
-    const GlyphVertex expected[4] = {
-        {c.s0, c.t0, 0, 0}, {c.s1, c.t0, c.width, 0}, {c.s1, c.t1, c.width, 16}, {c.s0, c.t1, 0, 16}};
+    const GlyphVertex expected[4] = {{c.s0, c.t0, 0, 0},
+                                     {c.s1, c.t0, c.width, 0},
+                                     {c.s1, c.t1, c.width, 16},
+                                     {c.s0, c.t1, 0, 16}};
     for (int v = 0; v < 4; ++v) {
       SCOPED_TRACE("vertex " + std::to_string(v + 1));
       // Exact: every value is a multiple of 1/512.
@@ -114,7 +119,10 @@ TEST(FontText, StringWidthIsTheSumOfWidthsPlusOne)
   const Case cases[] = {
       {"FPS : with full cells", "FPS : ", &full, 1.0f, 102.0f},
       {"doubled", "FPS : ", &full, 2.0f, 204.0f},
-      {"Größe reads the cells' widths", "Gr\xF6\xDF" "e", &varied, 1.0f, 8 + 5 + 6 + 7 + 7},
+      {"Größe reads the cells' widths",
+       "Gr\xF6\xDF"
+       "e",
+       &varied, 1.0f, 8 + 5 + 6 + 7 + 7},
       {"zero-width glyphs still advance one unit", "xxx", &varied, 1.0f, 3.0f},
       {"empty", "", &full, 1.0f, 0.0f},
   };

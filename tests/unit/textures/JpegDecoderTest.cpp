@@ -89,8 +89,8 @@ Outcome fromStream(const Bytes& file, std::size_t length, std::size_t step)
 TEST(JpegDecoder, PutsTheBottomPictureRowFirstWithAlpha255)
 {
   constexpr int kWidth = 640, kHeight = 480;
-  const JpegDecoded decoded =
-      DecodeJpeg(JpegFile(kWidth, kHeight, JpegKind::Colour, TwoBands(kWidth, kHeight, kRed, kBlue)));
+  const JpegDecoded decoded = DecodeJpeg(
+      JpegFile(kWidth, kHeight, JpegKind::Colour, TwoBands(kWidth, kHeight, kRed, kBlue)));
   ASSERT_EQ(decoded.Refusal, JpegRefusal::None);
   const DecodedImage& image = decoded.Image;
   EXPECT_EQ(image.Width, kWidth);
@@ -175,8 +175,8 @@ TEST(JpegDecoder, SurvivesBeingCutAtEveryByte)
 {
   for (bool progressive : {false, true}) {
     SCOPED_TRACE(progressive ? "progressive" : "baseline");
-    const Bytes file =
-        JpegFile(16, 8, JpegKind::Colour, TwoBands(16, 8, kRed, kBlue), {.progressive = progressive});
+    const Bytes file = JpegFile(16, 8, JpegKind::Colour, TwoBands(16, 8, kRed, kBlue),
+                                {.progressive = progressive});
     const JpegSegment scan = FindJpegSegment(file, 0xDA);
     ASSERT_GT(scan.size, 0u);
     for (std::size_t length = 1; length < file.size(); ++length) {
@@ -242,8 +242,7 @@ TEST(JpegDecoder, RefusesASideLongerThanTheCallerTakes)
        JpegRefusal::TooLarge},
       {"16384 x 1 claimed, within 16384", WithFrameSize(grey, 16384, 1), 16384, JpegRefusal::None},
       // libjpeg's own limit, still within the buffer's 16-bit sides.
-      {"65500 x 1 claimed, no limit", WithFrameSize(grey, 65500, 1), 0xFFFFFFFF,
-       JpegRefusal::None},
+      {"65500 x 1 claimed, no limit", WithFrameSize(grey, 65500, 1), 0xFFFFFFFF, JpegRefusal::None},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -94,8 +94,7 @@ TEST(LargeImages, AreRefusedBeforeTheirBufferIsMade)
     };
     return DecodeJpegStream(source, kLargestSideWithoutContext).Refusal == JpegRefusal::TooLarge;
   };
-  const Bytes claimed =
-      WithFrameSize(JpegFile(8, 8, JpegKind::Grey, Bytes(64, 100)), 65500, 65500);
+  const Bytes claimed = WithFrameSize(JpegFile(8, 8, JpegKind::Grey, Bytes(64, 100)), 65500, 65500);
   const Case cases[] = {
       {"TGA 65535 x 65535 x 32, 1000 bytes", tga(2, 32, Bytes(1000, 1)), tgaShort},
       {"TGA 65535 x 65535 x 24 packed, one run", tga(10, 24, TgaRun(128, {1, 2, 3}, 24)), tgaShort},

@@ -186,6 +186,7 @@ TEST(LoadTexture, PicksTheReaderByTheLastFourCharacters)
     const char* name;
     const char* caption; // nullptr: no reader runs and nothing is shown
   };
+  // clang-format off
   const Case cases[] = {
       {"FONT.TGA", "TGA Texture"}, {"font.Tga", "TGA Texture"},   {"font.tga", "TGA Texture"},
       {".tga", "TGA Texture"},     {"photo.JPG", "BMP Unit"},     {"photo.jpg", "BMP Unit"},
@@ -194,6 +195,7 @@ TEST(LoadTexture, PicksTheReaderByTheLastFourCharacters)
       {"font.tgab", nullptr},      {"fonttga", nullptr},          {"", nullptr},
       {"a.t", nullptr},            {"bmp", nullptr},              {"jpg", nullptr},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("\"") + c.name + "\"");
     [&] {

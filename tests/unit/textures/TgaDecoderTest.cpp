@@ -29,8 +29,8 @@ TEST(TgaDecoder, DecodesStoredRowsIntoPaddedRgbRows)
   TgaHeader originMoved = TgaHeaderOf(2, 2, 24);
   originMoved.xOrigin = 7;
   originMoved.yOrigin = 9;
-  const Bytes footer = {0, 0, 0, 0, 0, 0, 0, 0, 'T', 'R', 'U', 'E', 'V', 'I',
-                        'S', 'I', 'O', 'N', '-', 'X', 'F', 'I', 'L', 'E', '.', 0};
+  const Bytes footer = {0,   0,   0,   0,   0,   0,   0,   0,   'T', 'R', 'U', 'E', 'V',
+                        'I', 'S', 'I', 'O', 'N', '-', 'X', 'F', 'I', 'L', 'E', '.', 0};
   // 3 x 3, packets crossing both row ends: 4 pixels, then 3, then 2.
   const std::vector<Rgba> literal = Pattern(3, 1);
   const std::vector<Rgba> crossing = {kRed,       kRed,       kRed,  kRed, literal[0],
@@ -40,6 +40,7 @@ TEST(TgaDecoder, DecodesStoredRowsIntoPaddedRgbRows)
   const Bytes crossingPackets32 =
       joined({TgaRun(4, kRed, 32), TgaLiteral(literal, 32), TgaRun(2, kTeal, 32)});
 
+  // clang-format off
   const Case cases[] = {
       {"24 bit, 6-byte rows padded to 8", TgaImage(2, 2, 24, twoByTwo), 2, 2, false, twoByTwo},
       {"32 bit", TgaImage(3, 2, 32, threeByTwo), 3, 2, true, threeByTwo},
@@ -62,6 +63,7 @@ TEST(TgaDecoder, DecodesStoredRowsIntoPaddedRgbRows)
        TgaFile(TgaHeaderOf(2, 1, 32, 10), TgaLiteral({kRed, kTeal, kRed}, 32)), 2, 1, true,
        {kRed, kTeal}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     [&] {
@@ -200,8 +202,7 @@ TEST(TgaDecoder, HeaderBoundsThePixelData)
       {"3 x 2 x 32 packed", TgaHeaderOf(3, 2, 32, 10), 5, 30},
       {"129 x 1 x 24 packed: two packets at least", TgaHeaderOf(129, 1, 24, 10), 8, 516},
       // 65535 x 65535 = 4294836225 pixels, 33553409 packets of 128 at least.
-      {"65535 x 65535 x 32 packed", TgaHeaderOf(65535, 65535, 32, 10), 167767045,
-       21474181125},
+      {"65535 x 65535 x 32 packed", TgaHeaderOf(65535, 65535, 32, 10), 167767045, 21474181125},
       {"65535 x 65535 x 32", TgaHeaderOf(65535, 65535, 32), 17179344900, 17179344900},
   };
   for (const Case& c : cases) {
