@@ -43,10 +43,11 @@ fuzz=(clang libclang-rt-14-dev)
 # GoogleTest, the gl tier's EGL, Wayland sessions for the windowed tests, a
 # German locale for the heads-up text, and the package test's tools: the
 # validators, and dpkg-shlibdeps with file, which cpack runs to find the
-# package's library dependencies.
+# package's library dependencies; and clang-format, which checks the layout
+# of the sources.
 tests=(
   libgtest-dev libgmock-dev libegl-dev weston locales
-  desktop-file-utils appstream dpkg-dev file
+  desktop-file-utils appstream dpkg-dev file clang-format
 )
 
 # The bare Wayland loop of the benchmarks: the client and EGL headers, the
