@@ -1,6 +1,7 @@
 #include <epoxy/gl.h>
 
 #include "bench/BareLoop.h"
+#include "bench/PartSums.h"
 
 #include "platform/Clock.h"
 #include "shell/FormDescription.h"
@@ -70,28 +71,6 @@ void writePpm(const std::string& fileName, int width, int height,
   file.write(reinterpret_cast<const char*>(rgb.data()), std::streamsize(rgb.size()));
   if (!file)
     throw std::runtime_error("cannot write " + fileName);
-}
-
-// Sums of the parts' times over the counted frames, in nanoseconds.
-struct PartSums {
-  std::int64_t Setup = 0;
-  std::int64_t Clouds = 0;
-  std::int64_t Hud = 0;
-  std::int64_t Panels = 0;
-  std::int64_t Swap = 0;
-};
-
-std::int64_t& sumOf(PartSums& sums, FramePart part)
-{
-  switch (part) {
-  case FramePart::Clouds:
-    return sums.Clouds;
-  case FramePart::Hud:
-    return sums.Hud;
-  case FramePart::Panels:
-    break;
-  }
-  return sums.Panels;
 }
 
 } // namespace
@@ -206,7 +185,7 @@ int RunBareLoop(const Arguments& arguments, const BareGeometry& geometry, BareWi
       if (countFrom != 0) {
         if (firstPart)
           sums.Setup += began - frameStart;
-        sumOf(sums, part) += MonotonicNanoseconds() - began;
+        sums.Of(part) += MonotonicNanoseconds() - began;
       }
       firstPart = false;
     };
@@ -246,10 +225,7 @@ int RunBareLoop(const Arguments& arguments, const BareGeometry& geometry, BareWi
   std::cout << "frames " << frames << "\nseconds " << double(now - countFrom) / 1e9;
   if (parts) {
     sums.Swap = swapping;
-    std::cout << "\nsetup_ms " << double(sums.Setup) / perFrame << "\nclouds_ms "
-              << double(sums.Clouds) / perFrame << "\nhud_ms " << double(sums.Hud) / perFrame
-              << "\npanels_ms " << double(sums.Panels) / perFrame << "\nswap_ms "
-              << double(sums.Swap) / perFrame;
+    sums.Print(std::cout, frames, false);
   } else {
     std::cout << "\ndraw_ms " << double(drawing) / perFrame << "\nswap_ms "
               << double(swapping) / perFrame;

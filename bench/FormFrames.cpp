@@ -30,6 +30,7 @@
 #include <epoxy/gl.h>
 
 #include "bench/BenchSupport.h"
+#include "bench/PartSums.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "shell/FormMain.h"
@@ -74,23 +75,6 @@ private:
   bool frozen;
   mutable std::uint64_t reads = 0;
 };
-
-// Sums of the parts' times in nanoseconds, from the frame's first clock read
-// to its presentation and on to the next frame.
-struct PartSums {
-  std::int64_t Setup = 0;
-  std::int64_t Clouds = 0;
-  std::int64_t Hud = 0;
-  std::int64_t Panels = 0;
-  std::int64_t Swap = 0;
-  std::int64_t Between = 0;
-};
-
-PartSums minus(const PartSums& a, const PartSums& b)
-{
-  return {a.Setup - b.Setup,   a.Clouds - b.Clouds, a.Hud - b.Hud,
-          a.Panels - b.Panels, a.Swap - b.Swap,     a.Between - b.Between};
-}
 
 // Has timer call check every interval until it returns true.
 void pollUntil(QTimer& timer, int intervalMs, std::function<bool()> check)
@@ -168,10 +152,7 @@ int main(int argc, char* argv[])
       draw();
       glFinish();
       lastMark = MonotonicNanoseconds();
-      std::int64_t& sum = part == FramePart::Clouds ? sums.Clouds
-                          : part == FramePart::Hud  ? sums.Hud
-                                                    : sums.Panels;
-      sum += lastMark - began;
+      sums.Of(part) += lastMark - began;
     };
     QObject::connect(&form, &TGLForm::FramePresented, [&] {
       const std::int64_t at = MonotonicNanoseconds();
@@ -252,17 +233,10 @@ int main(int argc, char* argv[])
       const std::uint64_t frames = clock.Frames() - firstFrame;
       const std::int64_t elapsed = MonotonicNanoseconds() - firstTime;
       std::cout << "frames " << frames << "\nseconds " << double(elapsed) / 1e9;
+      const PartSums counted = sums - firstSums;
       if (arguments.Flag("parts")) {
-        const PartSums counted = minus(sums, firstSums);
-        const double perFrame = frames > 0 ? 1e6 * double(frames) : 1;
-        std::cout << "\nsetup_ms " << double(counted.Setup) / perFrame << "\nclouds_ms "
-                  << double(counted.Clouds) / perFrame << "\nhud_ms "
-                  << double(counted.Hud) / perFrame << "\npanels_ms "
-                  << double(counted.Panels) / perFrame << "\nswap_ms "
-                  << double(counted.Swap) / perFrame << "\nbetween_ms "
-                  << double(counted.Between) / perFrame;
+        counted.Print(std::cout, frames, true);
       } else {
-        const PartSums counted = minus(sums, firstSums);
         const double perFrame = frames > 0 ? 1e6 * double(frames) : 1;
         std::cout << "\nframe_ms " << double(counted.Swap) / perFrame << "\nbetween_ms "
                   << double(counted.Between) / perFrame;
