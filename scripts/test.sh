@@ -6,13 +6,13 @@ cd "$(dirname "$0")/.."
 source scripts/common.sh
 bash scripts/deps.sh test
 
-# Every C++ file keeps the layout .clang-format gives; a file that does not
+# Every C and C++ file keeps the layout .clang-format gives; a file that does not
 # is named here, before anything is built. The layout is applied with
-#   git ls-files '*.cpp' '*.h' | xargs clang-format -i
+#   git ls-files '*.cpp' '*.h' '*.c' | xargs clang-format -i
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-  git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+  git ls-files -z '*.cpp' '*.h' '*.c' | xargs -0 clang-format --dry-run -Werror
 else
-  find . -path './build*' -prune -o \( -name '*.cpp' -o -name '*.h' \) -print0 |
+  find . -path './build*' -prune -o \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -print0 |
     xargs -0 clang-format --dry-run -Werror
 fi
 jobs=$(nproc)
