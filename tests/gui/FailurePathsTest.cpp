@@ -63,6 +63,15 @@ void PrintTo(const FailureCase& c, std::ostream* out)
   *out << c.name;
 }
 
+// Puts a name that is no plain file in place of one of the data files.
+std::function<void(const fs::path& dataDir)> replacedBy(fixtures::Hostile kind, fs::path file)
+{
+  return [kind, file](const fs::path& d) {
+    fs::remove(d / file);
+    fixtures::MakeHostile(kind, d / file);
+  };
+}
+
 const FailureCase kCases[] = {
     {"vertex program missing", [](const fs::path& d) { fs::remove(d / "shader" / "vp.txt"); }, "",
      "Cannot open file shader/vp.txt.", false, "Nubivent Demo", MessageIcon::Error, false, false,
@@ -88,33 +97,18 @@ const FailureCase kCases[] = {
     // Names that are no plain file: each is answered at once, as a file that
     // is missing or cannot be opened is; none may block start-up or be read
     // without end.
-    {"vertex program is a FIFO",
-     [](const fs::path& d) {
-       fs::remove(d / "shader" / "vp.txt");
-       fixtures::MakeHostile(fixtures::Hostile::Fifo, d / "shader" / "vp.txt");
-     },
-     "", "Cannot open file shader/vp.txt.", false, "Nubivent Demo", MessageIcon::Error, false,
-     false, FontAfter::Complete},
+    {"vertex program is a FIFO", replacedBy(fixtures::Hostile::Fifo, "shader/vp.txt"), "",
+     "Cannot open file shader/vp.txt.", false, "Nubivent Demo", MessageIcon::Error, false, false,
+     FontAfter::Complete},
     {"fragment program links to /dev/zero",
-     [](const fs::path& d) {
-       fs::remove(d / "shader" / "fp.txt");
-       fixtures::MakeHostile(fixtures::Hostile::DevZeroLink, d / "shader" / "fp.txt");
-     },
-     "", "Cannot open file shader/fp.txt.", false, "Nubivent Demo", MessageIcon::Error, false,
-     false, FontAfter::Complete},
-    {"font widths are a FIFO",
-     [](const fs::path& d) {
-       fs::remove(d / "font.fnt");
-       fixtures::MakeHostile(fixtures::Hostile::Fifo, d / "font.fnt");
-     },
-     "", nullptr, false, nullptr, MessageIcon::None, true, false, FontAfter::FullCells},
-    {"font widths cannot be read",
-     [](const fs::path& d) {
-       fs::remove(d / "font.fnt");
-       fixtures::MakeHostile(fixtures::Hostile::UnreadableLink, d / "font.fnt");
-     },
-     "", "I/O error 5: Input/output error.", false, "Nubivent Demo", MessageIcon::Error, false,
-     false, FontAfter::NotMade},
+     replacedBy(fixtures::Hostile::DevZeroLink, "shader/fp.txt"), "",
+     "Cannot open file shader/fp.txt.", false, "Nubivent Demo", MessageIcon::Error, false, false,
+     FontAfter::Complete},
+    {"font widths are a FIFO", replacedBy(fixtures::Hostile::Fifo, "font.fnt"), "", nullptr, false,
+     nullptr, MessageIcon::None, true, false, FontAfter::FullCells},
+    {"font widths cannot be read", replacedBy(fixtures::Hostile::UnreadableLink, "font.fnt"), "",
+     "I/O error 5: Input/output error.", false, "Nubivent Demo", MessageIcon::Error, false, false,
+     FontAfter::NotMade},
     // Shorter than its header, the font image raises the I/O error instead
     // of showing its reader's box, and the font is not made.
     {"font image shorter than its header",
