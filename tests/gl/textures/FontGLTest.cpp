@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -181,63 +182,65 @@ TEST_F(FontGL, WidthFile)
   }
 }
 
-TEST_F(FontGL, ShortWidthFileRaisesBeforeAnyListIsMade)
+// A width file or an image that cannot be read whole raises its input/output
+// error out of the constructor before any display list is made, and no
+// reader's box is shown. Reading the calling process's own memory at address
+// 0, which nothing maps, fails with EIO: a genuine read error that no
+// permission lifts, for root too, from a name that passes for a regular file.
+TEST_F(FontGL, FilesThatCannotBeReadWholeRaiseBeforeAnyListIsMade)
 {
-  writeAll(folder / "font.tga", cellImage());
-  for (std::size_t size : {std::size_t(0), std::size_t(1), std::size_t(255)}) {
-    SCOPED_TRACE(std::to_string(size) + " bytes");
-    writeAll(folder / "font.fnt", widthFile(size, 8));
+  const std::vector<std::uint8_t> image = cellImage();
+  const auto shortImage = [&](std::size_t size) {
+    return std::vector<std::uint8_t>(image.begin(), image.begin() + std::ptrdiff_t(size));
+  };
+  struct Case {
+    std::string name;
+    std::function<void()> prepare;
+    int code;
+  };
+  const Case cases[] = {
+      {"widths of 0 bytes", [&] { writeAll(folder / "font.fnt", widthFile(0, 8)); },
+       EInOutError::kEndOfFile},
+      {"widths of 1 byte", [&] { writeAll(folder / "font.fnt", widthFile(1, 8)); },
+       EInOutError::kEndOfFile},
+      {"widths of 255 bytes", [&] { writeAll(folder / "font.fnt", widthFile(255, 8)); },
+       EInOutError::kEndOfFile},
+      {"widths unreadable",
+       [&] {
+         fs::remove(folder / "font.fnt");
+         fs::create_symlink("/proc/self/mem", folder / "font.fnt");
+       },
+       EIO},
+      {"image of 0 bytes", [&] { writeAll(folder / "font.tga", shortImage(0)); },
+       EInOutError::kEndOfFile},
+      {"image of 10 bytes", [&] { writeAll(folder / "font.tga", shortImage(10)); },
+       EInOutError::kEndOfFile},
+      {"image of 17 bytes, one short of its header",
+       [&] { writeAll(folder / "font.tga", shortImage(17)); }, EInOutError::kEndOfFile},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Both files whole, then one of them spoilt; a link is never written
+    // through.
+    fs::remove(folder / "font.fnt");
+    writeAll(folder / "font.tga", image);
+    writeAll(folder / "font.fnt", widthFile(256, 8));
+    c.prepare();
+    MessageRecorder messages;
     // Mesa hands out list names in sequence: the name after the probe tells
     // whether the constructor generated any in between.
     const GLuint probe = glGenLists(1);
     try {
       TTexFont font("font.tga");
-      ADD_FAILURE() << "no exception";
-    } catch (const EInOutError& error) {
-      EXPECT_EQ(error.ErrorCode(), EInOutError::kEndOfFile);
-    }
-    EXPECT_EQ(glGenLists(1), probe + 1);
-  }
-}
-
-// Reading the calling process's own memory at address 0, which nothing maps,
-// fails with EIO: a genuine read error that no permission lifts, for root
-// too, from a name that passes for a regular file.
-TEST_F(FontGL, UnreadableWidthFileRaisesItsError)
-{
-  writeAll(folder / "font.tga", cellImage());
-  fs::create_symlink("/proc/self/mem", folder / "font.fnt");
-  const GLuint probe = glGenLists(1);
-  try {
-    TTexFont font("font.tga");
-    ADD_FAILURE() << "no exception";
-  } catch (const EInOutError& error) {
-    EXPECT_EQ(error.ErrorCode(), EIO);
-  }
-  EXPECT_EQ(glGenLists(1), probe + 1) << "lists were made before the widths were read";
-}
-
-// An image file shorter than its header is no message of the TGA reader but
-// an input/output error, which leaves the constructor: no font.
-TEST_F(FontGL, ImageShorterThanItsHeaderRaisesAndMakesNoFont)
-{
-  writeAll(folder / "font.fnt", widthFile(256, 8));
-  const std::vector<std::uint8_t> image = cellImage();
-  for (std::size_t size : {std::size_t(0), std::size_t(10), std::size_t(17)}) {
-    SCOPED_TRACE(std::to_string(size) + " bytes");
-    writeAll(folder / "font.tga",
-             std::vector<std::uint8_t>(image.begin(), image.begin() + std::ptrdiff_t(size)));
-    MessageRecorder messages;
-    const GLuint probe = glGenLists(1);
-    try {
-      TTexFont font("font.tga");
       ADD_FAILURE() << "a font was made";
     } catch (const EInOutError& error) {
-      EXPECT_EQ(error.ErrorCode(), EInOutError::kEndOfFile);
-      EXPECT_STREQ(error.what(), "Read beyond end of file");
+      EXPECT_EQ(error.ErrorCode(), c.code);
+      if (c.code == EInOutError::kEndOfFile) {
+        EXPECT_STREQ(error.what(), "Read beyond end of file");
+      }
     }
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_EQ(glGenLists(1), probe + 1);
+    EXPECT_EQ(glGenLists(1), probe + 1) << "lists were made before the files were read";
   }
 }
 
