@@ -15,6 +15,9 @@
 #   soak      the program's and an X server
 #   valgrind  soak's, and valgrind
 #   tools     the build's, and what the font generator reads
+#   windows   the Windows cross-build (MinGW-w64 with POSIX threads, and what
+#             the three libraries built from Debian's sources need), wine on
+#             an X server to run it, and NSIS for the installer
 set -euo pipefail
 
 # Build tools and the libraries the program is built against; the compiler
@@ -55,6 +58,22 @@ tests=(
 # comes with the headers), and the compositor it runs under.
 benchWayland=(libwayland-dev wayland-protocols libegl-dev weston)
 
+# The Windows build: the compilers of the POSIX thread model (the default
+# names are the Win32 model's, whose C++ library has no std::mutex), NASM for
+# libjpeg-turbo's SIMD code, meson for libepoxy, GoogleTest's sources, the
+# libraries packaged for MinGW as they are, and NSIS for the installer.
+windows=(
+  cmake ninja-build pkg-config g++-mingw-w64-x86-64-posix nasm meson googletest
+  libz-mingw-w64-dev libstb-dev nsis
+)
+# wine and what it only recommends but loads to draw with OpenGL on an X
+# server: the GLVND loader and Mesa's drivers, and the X extensions its
+# display driver opens.
+wine=(
+  wine64 wine libgl1 libglx-mesa0 libgl1-mesa-dri libxrandr2 libxrender1 libxi6 libxcursor1
+  libxcomposite1 libxinerama1 libxxf86vm1 libxfixes3
+)
+
 packages=()
 [ $# -gt 0 ] || { sed -n '6,/^set -/{/^#/s/^# \{0,1\}//p}' "$0" >&2; exit 2; }
 for group in "$@"; do
@@ -69,7 +88,8 @@ for group in "$@"; do
     valgrind) packages+=(g++ "${build[@]}" "${runtime[@]}" "${xserver[@]}" valgrind) ;;
     # fc-match (fontconfig) finds the font file for the generator.
     tools) packages+=(g++ "${build[@]}" libfreetype-dev fonts-dejavu-core fontconfig) ;;
-    *) echo "unknown group '$group'; groups: run test bench fuzz soak valgrind tools" >&2
+    windows) packages+=("${windows[@]}" "${wine[@]}" "${xserver[@]}") ;;
+    *) echo "unknown group '$group'; groups: run test bench fuzz soak valgrind tools windows" >&2
        exit 2 ;;
   esac
 done
