@@ -9,7 +9,9 @@
 #   NUBIVENT_WINE_KEEP=1         keeps the prefix afterwards, to look into it
 #
 # The command sees WINEPREFIX, DISPLAY and WINE (the wine64 binary to start
-# programs with); WINEPATH is passed on as it was set.
+# programs with); WINEPATH is passed on as it was set. The prefix's server
+# stays up for the whole command, so `wineserver -w` inside it would wait for
+# ever.
 set -euo pipefail
 [ $# -ge 2 ] || { sed -n '2,/^set -/{/^#/s/^# \{0,1\}//p}' "$0" >&2; exit 2; }
 folder=$1
@@ -48,6 +50,9 @@ cleanup() {
   [ "${NUBIVENT_WINE_KEEP:-0}" = 1 ] || rm -rf "$WINEPREFIX"
 }
 trap cleanup EXIT
+# A run ended from outside (a timeout) still takes its servers with it.
+trap 'exit 143' TERM
+trap 'exit 130' INT
 
 # Xvfb picks a free display and reports its number.
 unset DISPLAY WAYLAND_DISPLAY
