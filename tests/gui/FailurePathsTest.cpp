@@ -12,6 +12,7 @@
 #include "tests/fixtures/HostileFiles.h"
 
 #include <QOpenGLContext>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -251,6 +252,13 @@ TEST_P(FailurePathProgram, RealProgramEndsWithStatusZero)
     const QString title = QStringLiteral("^%1$").arg(QString::fromLatin1(c.caption));
     ASSERT_TRUE(SendKeysToWindow(title, {"Return"}, true))
         << "no box titled " << c.caption << ", or it did not close";
+  }
+  if (c.running) {
+    // Escape before the first frame would end a running form that never
+    // presented one; on a busy machine the first frame can take seconds.
+    QDeadlineTimer deadline(20000);
+    while (!QFile::exists(report) && !deadline.hasExpired() && program.state() == QProcess::Running)
+      QTest::qWait(20);
   }
   if (!c.terminated) {
     ASSERT_TRUE(SendKeysToWindow("^ Nubivent Demo$", {"Escape"}));
