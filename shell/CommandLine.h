@@ -14,11 +14,15 @@ struct RunOptions {
   int SwapInterval = 0; // vertical blanks between presentations
   std::optional<long long> Frames;
   std::optional<double> Seconds;
-  bool Benchmark = false;
-  QString Results;    // the benchmark's JSON, or empty
-  QString Screenshot; // a PNG of the image area, or empty
+  bool Benchmark = false; // the report printed when the run ends
+  QString Results;        // the report as JSON, or empty
+  QString Screenshot;     // a PNG of the image area, or empty
+  QString Platform;       // the toolkit's -platform, or empty
 
   bool Timed() const { return Frames || Seconds; }
+  // A run that ends by itself; it draws on while its window is hidden.
+  bool HasLength() const { return Timed() || !Screenshot.isEmpty(); }
+  bool Measured() const { return Benchmark || !Results.isEmpty(); }
 };
 
 struct CommandLine {
@@ -32,5 +36,7 @@ struct CommandLine {
 
 constexpr int kUsageStatus = 2;
 
-// arguments as the program got them, the program's name first.
+// arguments as the program got them, the program's name first. The files
+// to be written are checked here too, before any window: their folder must
+// exist and let them be written.
 CommandLine ReadCommandLine(const QStringList& arguments);

@@ -400,9 +400,17 @@ void TGLForm::setCovered(bool value)
   updateFrames();
 }
 
+void TGLForm::DrawUnseen(bool on)
+{
+  drawUnseen = on;
+  updateFrames();
+}
+
 void TGLForm::updateFrames()
 {
-  if (Running && Seen()) {
+  if (isExposed())
+    exposedOnce = true;
+  if (Running && (Seen() || (drawUnseen && exposedOnce))) {
     if (!idleTimer.isActive())
       idleTimer.start();
   } else {
@@ -414,7 +422,7 @@ void TGLForm::onIdle()
 {
   // Nothing is drawn or swapped while the image cannot be seen; the next
   // expose starts the frames again.
-  if (!Seen()) {
+  if (!Seen() && !drawUnseen) {
     idleTimer.stop();
     return;
   }

@@ -61,6 +61,9 @@ public:
   // not report it covered by others.
   bool Seen() const { return isExposed() && !covered; }
   bool FramesRunning() const { return idleTimer.isActive(); }
+  // With DrawUnseen on, frames run while the image cannot be seen too (a
+  // run with a length ends on time, shown or hidden); otherwise they rest.
+  void DrawUnseen(bool on);
   // The swap interval last asked for, and whether the driver offered a way
   // to set it (where it does not, frames are presented as it does by default).
   int SwapInterval() const { return swapInterval; }
@@ -111,6 +114,8 @@ private:
   std::unique_ptr<CoverWatch> coverWatch;
   QTimer idleTimer;
   bool covered = false;
+  bool drawUnseen = false;
+  bool exposedOnce = false;
   ColorPanel* pressedPanel = nullptr;
   const int requestedSwapInterval;
   int swapInterval = 0;

@@ -7,6 +7,9 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -27,27 +30,41 @@ TimedRun::TimedRun(TGLForm& watched, const RunOptions& runOptions)
   // A screenshot of the first frame needs that frame kept from the start.
   if (!options.Screenshot.isEmpty() && (!options.Timed() || options.Frames == 1))
     form.KeepFrames(true);
+  if (options.HasLength()) {
+    form.DrawUnseen(true);
+    // Frames are drawn only once the window system has shown the window
+    // (on Wayland nothing may be presented before); one that never shows it
+    // must not keep a script waiting.
+    double waitMs = kLongestWaitForWindowMs;
+    if (options.Seconds)
+      waitMs = std::max(waitMs, std::ceil(*options.Seconds * 1000));
+    waitForWindow.setSingleShot(true);
+    waitForWindow.setInterval(int(std::min(waitMs, double(INT_MAX))));
+    connect(&waitForWindow, &QTimer::timeout, this, &TimedRun::windowNeverShown);
+    waitForWindow.start();
+  }
 }
 
 void TimedRun::framePresented()
 {
   ++presented;
   if (presented == 1) {
-    sinceFirstFrame.start();
+    waitForWindow.stop();
     renderer = driverText(GL_RENDERER);
     glVersion = driverText(GL_VERSION);
   } else if (!ending) {
     frameTimes.push_back(form.TimerSystem.FrameTime);
+    runSeconds += form.TimerSystem.FrameTime;
   }
 
   if (ending) {
-    // The frame kept for the screenshot has been presented.
+    // The frame kept for the screenshot has been presented; it is not one
+    // of the run's.
     end();
     return;
   }
   const bool framesDone = options.Frames && presented >= *options.Frames;
-  const bool timeUp =
-      options.Seconds && double(sinceFirstFrame.nsecsElapsed()) / 1e9 >= *options.Seconds;
+  const bool timeUp = options.Seconds && runSeconds >= *options.Seconds;
   const bool shotOnly = !options.Timed() && !options.Screenshot.isEmpty();
   if (framesDone || timeUp || shotOnly) {
     if (!options.Screenshot.isEmpty() && !form.LastFrame().isNull() && (framesDone || shotOnly)) {
@@ -68,6 +85,17 @@ void TimedRun::framePresented()
     form.KeepFrames(true);
 }
 
+void TimedRun::windowNeverShown()
+{
+  if (presented > 0)
+    return;
+  failure = QStringLiteral("nubivent: the window was never shown within %1 s, so no frame was "
+                           "drawn\n")
+                .arg(waitForWindow.interval() / 1000.0);
+  shotTaken = true; // there is nothing to take
+  end();
+}
+
 void TimedRun::end()
 {
   if (!options.Screenshot.isEmpty() && !shotTaken) {
@@ -81,6 +109,7 @@ void TimedRun::end()
           QStringLiteral("nubivent: cannot write the screenshot %1\n").arg(options.Screenshot);
   }
   disconnect(&form, &TGLForm::FramePresented, this, &TimedRun::framePresented);
+  waitForWindow.stop();
   // As Escape does.
   char escape = 27;
   form.FormKeyPress(escape);
@@ -88,7 +117,7 @@ void TimedRun::end()
 
 int TimedRun::Finish(int loopStatus)
 {
-  if (options.Benchmark) {
+  if (options.Measured()) {
     const FrameStatistics statistics = SummariseFrames(frameTimes);
     RunDescription run;
     run.Renderer = renderer;
@@ -100,8 +129,10 @@ int TimedRun::Finish(int loopStatus)
     run.DeviceHeight = layout.Height;
     run.SwapInterval = form.SwapInterval();
     run.SwapControlled = form.SwapControlled();
-    std::fputs(FrameReportText(statistics, run).c_str(), stdout);
-    std::fflush(stdout);
+    if (options.Benchmark) {
+      std::fputs(FrameReportText(statistics, run).c_str(), stdout);
+      std::fflush(stdout);
+    }
     if (!options.Results.isEmpty()) {
       QFile file(options.Results);
       const std::string json = FrameReportJson(statistics, run);

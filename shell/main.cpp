@@ -66,7 +66,7 @@ int main(int argc, char* argv[])
     GLForm.CentreOnScreen();
   }
   std::optional<TimedRun> run;
-  if (options.Timed() || options.Benchmark || !options.Screenshot.isEmpty())
+  if (options.HasLength() || options.Measured())
     run.emplace(GLForm, options);
   if (options.SwapInterval != 0 && !GLForm.SwapControlled())
     std::fprintf(stderr, "nubivent: this driver offers no swap control; frames are presented as it "
