@@ -1,6 +1,7 @@
 #include "shell/WindowSystem.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -38,11 +39,42 @@ QString NoWindowSystemMessage()
       .arg(describe("WAYLAND_DISPLAY"), describe("DISPLAY"), describe("QT_QPA_PLATFORM"));
 }
 
+bool CanDrawOnPlatform(const QString& platform)
+{
+  const QString name = platform.section(QLatin1Char(':'), 0, 0).trimmed().toLower();
+  return name == QLatin1String("xcb") || name == QLatin1String("wayland") ||
+         name.startsWith(QLatin1String("wayland-"));
+}
+
+QString PlatformItCannotDrawOn(const QString& platformOption, const QString& environment)
+{
+  // The option wins over the environment, as in the toolkit.
+  const QString chosen = platformOption.isEmpty() ? environment : platformOption;
+  for (const QString& platform : chosen.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    const QString name = platform.section(QLatin1Char(':'), 0, 0).trimmed();
+    if (!name.isEmpty() && !CanDrawOnPlatform(name))
+      return name;
+  }
+  return {};
+}
+
+QString CannotDrawOnMessage(const QString& platform)
+{
+  return QStringLiteral("nubivent: cannot draw on the platform '%1': it draws in a window on X11 "
+                        "('xcb') or Wayland ('wayland')")
+      .arg(platform);
+}
+
 WindowSystemStart::WindowSystemStart()
 {
   std::fflush(stderr);
   held = memfd_create("nubivent-start", MFD_CLOEXEC);
   realStandardError = held >= 0 ? dup(STDERR_FILENO) : -1;
+  if (realStandardError < 0 && held >= 0) {
+    // Without a way back to standard error nothing is held back.
+    ::close(held);
+    held = -1;
+  }
   if (realStandardError >= 0)
     dup2(held, STDERR_FILENO);
   previous = qInstallMessageHandler(&WindowSystemStart::handle);

@@ -30,3 +30,15 @@ private:
 
 // The line the program prints when no window system can be reached.
 QString NoWindowSystemMessage();
+
+// The platform plugins the toolkit is to try, as -platform or, without it,
+// QT_QPA_PLATFORM names them ("wayland;xcb", each maybe with options after a
+// colon): the first one the demo cannot draw on, or empty when it can draw
+// on every one. It draws only in a window of a window system (X11 through
+// "xcb", Wayland through "wayland" and its kin); the others (offscreen,
+// minimal, vnc, linuxfb, eglfs ...) crash, hang or serve the picture to
+// the network.
+QString PlatformItCannotDrawOn(const QString& platformOption, const QString& environment);
+bool CanDrawOnPlatform(const QString& platform);
+// The line the program prints for such a plugin.
+QString CannotDrawOnMessage(const QString& platform);

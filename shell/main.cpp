@@ -48,11 +48,24 @@ int main(int argc, char* argv[])
   static const SteadyClock clock;
   TTimerSystem TimerSystem(clock);
 
+  // A plugin that cannot show the demo's window is refused before the
+  // toolkit loads it: some crash, some wait for a client on a network port.
+  const QString refused =
+      PlatformItCannotDrawOn(options.Platform, QString::fromLocal8Bit(qgetenv("QT_QPA_PLATFORM")));
+  if (!refused.isEmpty()) {
+    std::fprintf(stderr, "%s\n", CannotDrawOnMessage(refused).toLocal8Bit().constData());
+    return WindowSystemStart::kNoWindowSystemStatus;
+  }
   std::optional<WindowSystemStart> starting(std::in_place);
   QApplication application(argc, argv);
   starting.reset();
-  if (QGuiApplication::platformName() == QLatin1String("xcb"))
-    EndOnLostX11Display();
+  // The toolkit may have chosen a plugin by itself.
+  if (!CanDrawOnPlatform(QGuiApplication::platformName())) {
+    std::fprintf(stderr, "%s\n",
+                 CannotDrawOnMessage(QGuiApplication::platformName()).toLocal8Bit().constData());
+    return WindowSystemStart::kNoWindowSystemStatus;
+  }
+  EndOnLostDisplay(QGuiApplication::platformName());
   QApplication::setApplicationName(ApplicationObject::kTitle);
   // The desktop entry's name lets a Wayland compositor match the window to
   // its menu entry and icon.
