@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "shell/FormDescription.h"
 #include "shell/FrameHeap.h"
+#include "shell/OptionValues.h"
 
 #include <algorithm>
 #include <clocale>
@@ -77,13 +78,16 @@ void writePpm(const std::string& fileName, int width, int height,
 
 BareGeometry ReadBareGeometry(const Arguments& arguments)
 {
-  int width = FormDescription::kClientWidth, height = FormDescription::kClientHeight;
-  const std::string size = arguments.Text("size", "");
-  if (!size.empty() &&
-      (std::sscanf(size.c_str(), "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0))
-    throw std::invalid_argument("--size wants WxH");
+  ClientSize size{FormDescription::kClientWidth, FormDescription::kClientHeight};
+  const std::string sizeText = arguments.Text("size", "");
+  if (!sizeText.empty()) {
+    const auto read = ReadClientSize(sizeText);
+    if (!read)
+      throw std::invalid_argument("--size wants WIDTHxHEIGHT, not '" + sizeText + "'");
+    size = *read;
+  }
   BareGeometry geometry;
-  geometry.Layout = ComputeClientLayout(width, height, 1);
+  geometry.Layout = ComputeClientLayout(size.Width, size.Height, 1);
   geometry.VisibleOnly = arguments.Flag("visible");
   geometry.WindowWidth = geometry.Layout.Width;
   geometry.WindowHeight =

@@ -35,6 +35,7 @@
 #include "platform/Clock.h"
 #include "shell/FormMain.h"
 #include "shell/FrameHeap.h"
+#include "shell/OptionValues.h"
 #include "shell/TimerUnit.h"
 
 #include <QApplication>
@@ -115,12 +116,12 @@ int main(int argc, char* argv[])
   form.Scene.ModelIndex = std::uint16_t(arguments.Number("model", 0));
   const std::string size = arguments.Text("size", "");
   if (!size.empty()) {
-    int width = 0, height = 0;
-    if (std::sscanf(size.c_str(), "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0) {
-      std::cerr << "bench_form_frames: --size wants WxH\n";
+    const auto read = ReadClientSize(size);
+    if (!read) {
+      std::cerr << "bench_form_frames: --size wants WIDTHxHEIGHT, not '" << size << "'\n";
       return 2;
     }
-    form.resize(width, height);
+    form.resize(read->Width, read->Height);
     form.CentreOnScreen();
   }
   {

@@ -22,7 +22,7 @@ std::string driverText(GLenum name)
 
 } // namespace
 
-TimedRun::TimedRun(TGLForm& watched, const RunOptions& runOptions)
+TimedRun::TimedRun(TGLForm& watched, const RunOptions& runOptions, int longestWaitForWindowMs)
     : form(watched),
       options(runOptions)
 {
@@ -35,7 +35,7 @@ TimedRun::TimedRun(TGLForm& watched, const RunOptions& runOptions)
     // Frames are drawn only once the window system has shown the window
     // (on Wayland nothing may be presented before); one that never shows it
     // must not keep a script waiting.
-    double waitMs = kLongestWaitForWindowMs;
+    double waitMs = longestWaitForWindowMs;
     if (options.Seconds)
       waitMs = std::max(waitMs, std::ceil(*options.Seconds * 1000));
     waitForWindow.setSingleShot(true);

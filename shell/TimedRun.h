@@ -20,7 +20,8 @@ public:
   // length when that is longer, ends the run without one.
   static constexpr int kLongestWaitForWindowMs = 10000;
 
-  TimedRun(TGLForm& form, const RunOptions& options);
+  TimedRun(TGLForm& form, const RunOptions& options,
+           int longestWaitForWindowMs = kLongestWaitForWindowMs);
 
   // Once the event loop has ended: prints the report and writes the files
   // asked for; returns the program's status.
