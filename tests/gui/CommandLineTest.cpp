@@ -4,10 +4,13 @@
 
 #include "shell/FormDescription.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,8 +26,11 @@ struct Ran {
 
 // Runs the program to its end, within a bound; withoutDisplay takes every
 // window system away, so anything that tried to open a window would fail.
+// extra is set in the program's environment, over what this process has;
+// with the frame probe, it is preloaded as well.
 Ran runProgram(const QStringList& arguments, bool withoutDisplay = false,
-               const QString& workingFolder = {})
+               const QString& workingFolder = {}, const QProcessEnvironment& extra = {},
+               bool withProbe = false)
 {
   QProcess program;
   if (!workingFolder.isEmpty())
@@ -34,7 +40,9 @@ Ran runProgram(const QStringList& arguments, bool withoutDisplay = false,
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
       environment.remove(name);
   }
-  const std::string preload = PreloadWith("");
+  for (const QString& name : extra.keys())
+    environment.insert(name, extra.value(name));
+  const std::string preload = PreloadWith(withProbe ? NUBIVENT_FRAME_PROBE : "");
   if (!preload.empty())
     environment.insert("LD_PRELOAD", QString::fromStdString(preload));
   program.setProcessEnvironment(environment);
@@ -74,28 +82,44 @@ TEST(CommandLine, HelpAndVersionNeedNoDisplay)
   EXPECT_EQ(version.out, QStringLiteral("nubivent 1.0\n"));
 }
 
-// A mistake ends the program before any window: one line naming it, the
-// hint, status 2. Without a display, a window would have failed otherwise.
-TEST(CommandLine, AnUnknownOptionOrABadValueEndsWithTheUsageHint)
+// A mistake ends the program before any window: one line that names it and
+// the way to the options, status 2. Without a display, a window would have
+// failed otherwise. Both ends of every bound are here; the values just
+// inside them are the unit tier's.
+TEST(CommandLine, AnUnknownOptionOrABadValueEndsWithOneLine)
 {
   struct Case {
     QStringList arguments;
-    const char* named; // what the first line must name
+    const char* named; // what the line must name
   };
   const Case cases[] = {
-      {{"--bogus"}, "bogus"},
+      {{"--bogus"}, "'--bogus'"},
+      {{"-bogus"}, "'-bogus'"},
       {{"--size"}, "--size"},
       {{"--size", "0x5"}, "0x5"},
+      {{"--size", "5x0"}, "5x0"},
       {{"--size", "640"}, "640"},
       {{"--size=640x480x2"}, "640x480x2"},
+      {{"--size", "640x480junk"}, "640x480junk"},
       {{"--size", "99999x10"}, "99999x10"},
+      {{"--size", "16385x10"}, "16385x10"},
+      {{"--size", "800x16385"}, "800x16385"},
       {{"--swap-interval", "-1"}, "-1"},
+      {{"--swap-interval", "9"}, "'9'"},
       {{"--swap-interval", "fast"}, "fast"},
       {{"--frames", "0"}, "--frames"},
       {{"--frames", "1.5"}, "1.5"},
+      {{"--frames", "99999999999999999999"}, "99999999999999999999"},
       {{"--seconds", "0"}, "--seconds"},
+      {{"--seconds", "-2"}, "-2"},
       {{"--seconds", "nan"}, "nan"},
+      {{"--seconds", "inf"}, "inf"},
+      {{"--seconds", "1e10"}, "1e10"},
+      {{"--seconds", "2s"}, "2s"},
       {{"--screenshot", "shot.jpg"}, "shot.jpg"},
+      {{"--screenshot", ".png"}, ".png"},
+      {{"--results", "run.txt"}, "run.txt"},
+      {{"--results", "run.json.bak"}, "run.json.bak"},
       {{"stray"}, "stray"},
   };
   for (const Case& c : cases) {
@@ -105,13 +129,191 @@ TEST(CommandLine, AnUnknownOptionOrABadValueEndsWithTheUsageHint)
       EXPECT_TRUE(ran.normalExit);
       EXPECT_EQ(ran.status, 2) << ran.err.toStdString();
       const QStringList lines = ran.err.split('\n', Qt::SkipEmptyParts);
-      ASSERT_EQ(lines.size(), 2) << ran.err.toStdString();
+      ASSERT_EQ(lines.size(), 1) << ran.err.toStdString();
       EXPECT_TRUE(lines[0].startsWith("nubivent: ")) << lines[0].toStdString();
       EXPECT_TRUE(lines[0].contains(QLatin1String(c.named))) << lines[0].toStdString();
-      EXPECT_EQ(lines[1], QStringLiteral("Try 'nubivent --help' for the options."));
+      EXPECT_TRUE(lines[0].endsWith("('nubivent --help' lists the options)"))
+          << lines[0].toStdString();
+      // The parser's own sentences are not let through.
+      EXPECT_FALSE(lines[0].contains(QRegularExpression("[A-Z][a-z]+ option|\\.$")))
+          << lines[0].toStdString();
       EXPECT_TRUE(ran.out.isEmpty());
     }();
   }
+}
+
+// A file the run could not write at its end is found before any window
+// opens (no display is given, so a window would end the program with 1):
+// one line naming the file, status 2. A file that is there already is left
+// as it was, and none is left behind.
+TEST(CommandLine, OutputFilesThatCannotBeWrittenEndTheProgramBeforeAnyWindow)
+{
+  QTemporaryDir folder;
+  const QString existing = folder.filePath("kept.json");
+  {
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("earlier results");
+  }
+  ASSERT_TRUE(QDir(folder.path()).mkdir("folder.png"));
+  QFile plain(folder.filePath("plain"));
+  ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+  plain.close();
+  struct Case {
+    const char* option;
+    QString file;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"--screenshot", "/nonexistent/x.png", "does not exist"},
+      {"--results", "/nonexistent/x.json", "does not exist"},
+      {"--screenshot", folder.filePath("folder.png"), "is a folder"},
+      {"--results", folder.filePath("plain/x.json"), "is not a folder"},
+      {"--screenshot", folder.filePath("gone/deeper/x.PNG"), "does not exist"},
+      // Nothing may be made in sysfs, not even by root.
+      {"--results", "/sys/x.json", "cannot write"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.option) + " " + c.file.toStdString());
+    [&] {
+      const Ran ran = runProgram({"--frames", "3", c.option, c.file}, true);
+      EXPECT_EQ(ran.status, 2) << ran.err.toStdString();
+      const QStringList lines = ran.err.split('\n', Qt::SkipEmptyParts);
+      ASSERT_EQ(lines.size(), 1) << ran.err.toStdString();
+      EXPECT_TRUE(lines[0].startsWith(QStringLiteral("nubivent: ") + c.option))
+          << lines[0].toStdString();
+      EXPECT_TRUE(lines[0].contains(QLatin1String(c.says))) << lines[0].toStdString();
+    }();
+  }
+  // Files that can be written pass the check; without a display the run
+  // then ends with 1, and the check has changed nothing.
+  const QString fresh = folder.filePath("fresh.png");
+  const Ran ran = runProgram({"--frames", "3", "--results", existing, "--screenshot", fresh}, true);
+  EXPECT_EQ(ran.status, 1) << ran.err.toStdString();
+  EXPECT_TRUE(ran.err.startsWith("nubivent: needs a graphical session")) << ran.err.toStdString();
+  QFile kept(existing);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), QByteArray("earlier results"));
+  EXPECT_FALSE(QFile::exists(fresh));
+}
+
+// Names without a folder are taken from where the program was started,
+// though start-up moves it into its own folder; extensions in capitals are
+// extensions. --results alone writes the report and prints nothing.
+TEST(CommandLine, OutputFilesAreNamedFromTheStartingFolderInAnyCase)
+{
+  QTemporaryDir folder;
+  const Ran ran = runProgram({"--frames", "4", "--results", "RUN.JSON", "--screenshot", "Shot.PNG"},
+                             false, folder.path());
+  ASSERT_EQ(ran.status, 0) << ran.err.toStdString();
+  EXPECT_TRUE(ran.out.isEmpty()) << ran.out.toStdString();
+  EXPECT_TRUE(ran.err.isEmpty()) << ran.err.toStdString();
+  QFile file(folder.filePath("RUN.JSON"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QJsonDocument::fromJson(file.readAll()).object()["frames"].toInt(), 3);
+  EXPECT_EQ(QImage(folder.filePath("Shot.PNG")).size(), QSize(800, 600));
+}
+
+// Plugins that cannot show the demo's window crash, hang or open a network
+// port; each is refused before the toolkit loads it, by name, status 1,
+// whether -platform or the environment names it.
+TEST(CommandLine, PlatformsThatCannotShowTheWindowAreRefusedByName)
+{
+  struct Case {
+    QStringList arguments;
+    const char* environment; // QT_QPA_PLATFORM, or nullptr
+    const char* named;
+  };
+  const Case cases[] = {
+      {{"-platform", "offscreen"}, nullptr, "offscreen"},
+      {{"-platform", "minimal"}, nullptr, "minimal"},
+      {{"-platform", "vnc"}, nullptr, "vnc"},
+      {{"-platform", "linuxfb"}, nullptr, "linuxfb"},
+      {{"-platform", "eglfs"}, nullptr, "eglfs"},
+      {{"-platform", "bogus"}, nullptr, "bogus"},
+      {{"--platform=offscreen"}, nullptr, "offscreen"},
+      {{"-platform", "xcb;offscreen"}, nullptr, "offscreen"},
+      {{}, "offscreen", "offscreen"},
+      {{}, "vnc:size=800x600", "vnc"},
+      // The option wins over the environment, as in the toolkit.
+      {{"-platform", "minimal"}, "xcb", "minimal"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.arguments.join(' ') + " QT_QPA_PLATFORM=" + c.environment).toStdString());
+    [&] {
+      QProcessEnvironment extra;
+      if (c.environment != nullptr)
+        extra.insert("QT_QPA_PLATFORM", c.environment);
+      // The display stays: offscreen crashed where one was set.
+      const Ran ran = runProgram(c.arguments + QStringList{"--frames", "3"}, false, {}, extra);
+      EXPECT_TRUE(ran.normalExit);
+      EXPECT_EQ(ran.status, 1) << ran.err.toStdString();
+      const QStringList lines = ran.err.split('\n', Qt::SkipEmptyParts);
+      ASSERT_EQ(lines.size(), 1) << ran.err.toStdString();
+      EXPECT_TRUE(lines[0].startsWith(QStringLiteral("nubivent: cannot draw on the platform '") +
+                                      c.named + "'"))
+          << lines[0].toStdString();
+    }();
+  }
+}
+
+// Where the value can be seen: the probe records what the program hands to
+// the window system's swap control, which it offers itself where the
+// driver has none (Mesa's software GLX under Xvfb). 0 without the option,
+// N with it, and the report says so. Wayland's compositor paces the frames
+// itself, after what the program asked for.
+TEST(CommandLine, TheSwapIntervalReachesTheWindowSystem)
+{
+  for (const int interval : {-1, 0, 3}) {
+    SCOPED_TRACE(interval);
+    [&] {
+      QTemporaryDir folder;
+      const QString report = folder.filePath("probe");
+      QProcessEnvironment extra;
+      extra.insert("NUBIVENT_PROBE_REPORT", report);
+      extra.insert("NUBIVENT_PROBE_SWAP_CONTROL", "1");
+      QStringList arguments = {"--frames", "3", "--results", folder.filePath("run.json")};
+      if (interval >= 0)
+        arguments << "--swap-interval" << QString::number(interval);
+      const Ran ran = runProgram(arguments, false, {}, extra, true);
+      ASSERT_EQ(ran.status, 0) << ran.err.toStdString();
+      EXPECT_TRUE(ran.err.isEmpty()) << ran.err.toStdString();
+      QFile file(report);
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+      QStringList intervals;
+      for (const QString& line : QString::fromLatin1(file.readAll()).split('\n'))
+        if (line.startsWith("swap_interval "))
+          intervals << line.mid(14);
+      // Start-up switches vertical sync off, then sets what was asked.
+      const QStringList expected =
+          interval > 0 ? QStringList{"0", QString::number(interval)} : QStringList{"0"};
+      EXPECT_EQ(intervals, expected);
+      QFile results(folder.filePath("run.json"));
+      ASSERT_TRUE(results.open(QIODevice::ReadOnly));
+      const QJsonObject json = QJsonDocument::fromJson(results.readAll()).object();
+      EXPECT_EQ(json["swap_interval"].toInt(), std::max(interval, 0));
+      EXPECT_TRUE(json["swap_controlled"].toBool());
+    }();
+  }
+}
+
+// --fullscreen: the client is the whole screen. A window manager does this,
+// and the headless compositor is one.
+TEST(CommandLine, AFullScreenRunsClientIsTheScreen)
+{
+  if (QGuiApplication::platformName() == QLatin1String("xcb"))
+    GTEST_SKIP() << "the test X server has no window manager to make a window full screen";
+  QTemporaryDir folder;
+  const Ran ran =
+      runProgram({"--fullscreen", "--frames", "30", "--results", folder.filePath("run.json")});
+  ASSERT_EQ(ran.status, 0) << ran.err.toStdString();
+  QFile results(folder.filePath("run.json"));
+  ASSERT_TRUE(results.open(QIODevice::ReadOnly));
+  const QJsonObject window =
+      QJsonDocument::fromJson(results.readAll()).object()["window"].toObject();
+  const QSize screen = QGuiApplication::primaryScreen()->size();
+  EXPECT_EQ(window["width"].toInt(), screen.width());
+  EXPECT_EQ(window["height"].toInt(), screen.height());
 }
 
 // A run of a fixed length ends as Escape does, with status 0, and leaves
@@ -183,4 +385,29 @@ TEST_F(FormTest, F11TogglesFullScreenAndBack)
   QTest::keyClick(&glForm, Qt::Key_F11);
   QTRY_COMPARE_WITH_TIMEOUT(glForm.visibility(), QWindow::Windowed, 5000);
   QTRY_COMPARE_WITH_TIMEOUT(glForm.size(), normal, 5000);
+}
+
+// F11 held down: the keyboard repeats the press, and the form toggles once,
+// on the first; the next press after a release toggles back.
+TEST_F(FormTest, F11HeldDownTogglesOnce)
+{
+  TGLForm& glForm = MakeForm();
+  const auto press = [&glForm](bool repeated) {
+    QKeyEvent event(QEvent::KeyPress, Qt::Key_F11, Qt::NoModifier, QString(), repeated);
+    QCoreApplication::sendEvent(&glForm, &event);
+  };
+  const auto release = [&glForm] {
+    QKeyEvent event(QEvent::KeyRelease, Qt::Key_F11, Qt::NoModifier);
+    QCoreApplication::sendEvent(&glForm, &event);
+  };
+  // An odd count of repeats: toggling on each would end where it began.
+  press(false);
+  for (int repeat = 0; repeat < 5; ++repeat)
+    press(true);
+  EXPECT_TRUE(glForm.windowStates() & Qt::WindowFullScreen);
+  release();
+  press(false);
+  for (int repeat = 0; repeat < 5; ++repeat)
+    press(true);
+  EXPECT_FALSE(glForm.windowStates() & Qt::WindowFullScreen);
 }

@@ -258,10 +258,10 @@ TEST(Executable, EndsSoonWhenItsDisplayGoesAway)
       EXPECT_NE(program.exitCode(), 0);
       const QString output = QString::fromLocal8Bit(program.readAllStandardError()).trimmed();
       EXPECT_EQ(output.count('\n'), 0) << output.toStdString();
-      if (!wayland) {
-        EXPECT_TRUE(output.startsWith("nubivent: lost the connection to the X display"))
-            << output.toStdString();
-      }
+      EXPECT_TRUE(
+          output.startsWith(wayland ? "nubivent: lost the connection to the Wayland display gone"
+                                    : "nubivent: lost the connection to the X display"))
+          << output.toStdString();
     }();
   }
 }

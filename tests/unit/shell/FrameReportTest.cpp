@@ -66,3 +66,37 @@ TEST(FrameReport, TextAndJsonCarryTheRunAndEscapeTheDriversNames)
             std::string::npos)
       << text;
 }
+
+// The two figures of the slow end, on runs where a slip of one rank or of
+// the slow end's share gives another number.
+TEST(FrameReport, The99thPercentileAndThe1PercentLowComeFromTheSlowEnd)
+{
+  struct Case {
+    const char* name;
+    std::vector<double> times; // seconds, in the order drawn
+    double p99Ms, lowFps;
+  };
+  // 300 frames of 1 ms to 300 ms, drawn slowest first: at least 99 % of
+  // them, 297, take at most 297 ms; the slowest 1 % are the three of 298,
+  // 299 and 300 ms.
+  std::vector<double> rising;
+  for (int ms = 300; ms >= 1; --ms)
+    rising.push_back(ms / 1000.0);
+  // 50 frames: 99 % of them is 49.5 frames, so the percentile is the
+  // slowest frame; the slowest 1 % is still one frame.
+  std::vector<double> fifty(49, 0.005);
+  fifty.push_back(0.100);
+  // clang-format off
+  const Case cases[] = {
+      {"300 frames of every length from 1 to 300 ms", rising, 297, 3 / 0.897},
+      {"fifty frames, one slow", fifty, 100, 10},
+      {"one frame", {0.025}, 25, 40},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FrameStatistics s = SummariseFrames(c.times);
+    EXPECT_NEAR(s.Percentile99Ms, c.p99Ms, 1e-9);
+    EXPECT_NEAR(s.OnePercentLowFps, c.lowFps, 1e-9);
+  }
+}
