@@ -257,12 +257,12 @@ TEST(CommandLine, PlatformsThatCannotShowTheWindowAreRefusedByName)
   }
 }
 
-// Where the value can be seen: the probe records what the program hands to
-// the window system's swap control, which it offers itself where the
-// driver has none (Mesa's software GLX under Xvfb). 0 without the option,
-// N with it, and the report says so. Wayland's compositor paces the frames
-// itself, after what the program asked for.
-TEST(CommandLine, TheSwapIntervalReachesTheWindowSystem)
+// Where the values can be seen: the probe counts the frames the window
+// system was handed, however each was presented, and records what the
+// program hands to its swap control, which the probe offers itself where
+// the driver has none (Mesa's software GLX under Xvfb). The swap interval
+// is 0 without the option, N with it, and the report says so.
+TEST(CommandLine, TheWindowSystemGetsEveryFrameAndTheSwapInterval)
 {
   for (const int interval : {-1, 0, 3}) {
     SCOPED_TRACE(interval);
@@ -281,9 +281,14 @@ TEST(CommandLine, TheSwapIntervalReachesTheWindowSystem)
       QFile file(report);
       ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
       QStringList intervals;
-      for (const QString& line : QString::fromLatin1(file.readAll()).split('\n'))
+      QStringList presented;
+      for (const QString& line : QString::fromLatin1(file.readAll()).split('\n')) {
         if (line.startsWith("swap_interval "))
           intervals << line.mid(14);
+        if (line.startsWith("presented ") && line.endsWith(" nubivent"))
+          presented << line;
+      }
+      EXPECT_EQ(presented, QStringList{"presented 3 nubivent"});
       // Start-up switches vertical sync off, then sets what was asked.
       const QStringList expected =
           interval > 0 ? QStringList{"0", QString::number(interval)} : QStringList{"0"};
