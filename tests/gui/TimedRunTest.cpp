@@ -58,15 +58,15 @@ protected:
   }
 
   // Shows the form and runs the event loop until the run ends it; a run that
-  // does not end within a minute fails here instead of hanging.
+  // does not end within half a minute fails here instead of hanging.
   int RunToItsEnd(TimedRun& run, const std::function<void()>& afterShow = {})
   {
     form->show();
     if (afterShow)
       afterShow();
-    QTimer::singleShot(60000, [] { QCoreApplication::exit(99); });
+    QTimer::singleShot(30000, [] { QCoreApplication::exit(99); });
     const int loop = QApplication::exec();
-    EXPECT_NE(loop, 99) << "the run did not end within a minute";
+    EXPECT_NE(loop, 99) << "the run did not end within half a minute";
     return run.Finish(loop);
   }
 
@@ -271,7 +271,7 @@ TEST_F(TimedRunTest, ARunWhoseWindowIsNeverShownEndsWithALine)
   TimedRun run(glForm, options, 300);
   // Never shown, nothing exposes it; and closing a window that was never
   // shown ends no event loop by itself.
-  QTimer::singleShot(60000, [] { QCoreApplication::exit(99); });
+  QTimer::singleShot(30000, [] { QCoreApplication::exit(99); });
   QObject::connect(&glForm, &TGLForm::FramePresented, [] { ADD_FAILURE() << "a frame was drawn"; });
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
