@@ -7,9 +7,9 @@
  * eglSwapBuffers and its damage variants on EGL. At each count listed in
  * NUBIVENT_PROBE_FRAMES (blank separated, rising) it appends
  * "frames <n> rss_kib <resident KiB>" to the file named by
- * NUBIVENT_PROBE_REPORT; when the program ends normally,
- * "presented <n> <program name>" (helpers the program starts are preloaded
- * too, and say 0).
+ * NUBIVENT_PROBE_REPORT; when the program ends normally having presented
+ * frames, "presented <n> <program name>" (helpers the program starts are
+ * preloaded too; they present none and say nothing).
  * Every swap interval the program hands to glXSwapIntervalEXT,
  * glXSwapIntervalMESA or eglSwapInterval is appended as
  * "swap_interval <n>". With NUBIVENT_PROBE_SWAP_CONTROL=1 the probe offers
@@ -90,6 +90,9 @@ static void recordInterval(long interval)
 __attribute__((destructor)) static void reportTotal(void)
 {
   char line[64];
+  /* A program that presented nothing leaves the report as it was. */
+  if (framesShown == 0)
+    return;
   snprintf(line, sizeof line, "presented %lu %s\n", framesShown, program_invocation_short_name);
   reportLine(line);
 }

@@ -105,15 +105,15 @@ CommandLine ReadCommandLine(const QStringList& arguments)
                                    QStringLiteral("Show the version and end."));
   const QCommandLineOption size(
       QStringLiteral("size"),
-      QStringLiteral("The image area and panels together, in logical pixels "
-                     "(default 800x680)."),
+      QStringLiteral("The image area and panels together, in logical pixels, each side 1 to "
+                     "16384 (default 800x680)."),
       QStringLiteral("WxH"));
   const QCommandLineOption fullScreen(QStringLiteral("fullscreen"),
                                       QStringLiteral("Start full screen (F11 toggles it)."));
   const QCommandLineOption swapInterval(
       QStringLiteral("swap-interval"),
-      QStringLiteral("Vertical blanks to wait for between frames: 0 (the default) draws as fast as "
-                     "possible, 1 follows the display where the driver offers it."),
+      QStringLiteral("Vertical blanks to wait for between frames, 0 to 8: 0 (the default) draws "
+                     "as fast as possible, 1 follows the display where the driver offers it."),
       QStringLiteral("N"));
   const QCommandLineOption frames(
       QStringLiteral("frames"),
@@ -123,7 +123,7 @@ CommandLine ReadCommandLine(const QStringList& arguments)
       QStringLiteral("N"));
   const QCommandLineOption seconds(
       QStringLiteral("seconds"),
-      QStringLiteral("Run for S seconds from the first frame, then end as Escape does."),
+      QStringLiteral("Run for S seconds (above 0) from the first frame, then end as Escape does."),
       QStringLiteral("S"));
   const QCommandLineOption benchmark(
       QStringLiteral("benchmark"),

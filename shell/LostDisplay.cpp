@@ -27,20 +27,28 @@ constexpr int kLostDisplayStatus = 1;
 // one it replaced is kept where this one finds it.
 QtMessageHandler previousHandler = nullptr;
 
-// The Wayland plugin says "The Wayland connection broke ..." or "The Wayland
-// connection experienced a fatal error: REASON" and then exits.
-void waylandMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+// The toolkit's platform plugins say "The Wayland connection broke ...",
+// "The Wayland connection experienced a fatal error: REASON" or "The X11
+// connection broke (error N) ..." and then exit. On X11 the toolkit's event
+// reader and Xlib race to see the loss first; either way the line is ours.
+void toolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-  const QLatin1String broke("The Wayland connection broke");
-  const QLatin1String fatal("The Wayland connection experienced a fatal error: ");
-  if (message.startsWith(broke) || message.startsWith(fatal)) {
+  const QLatin1String waylandBroke("The Wayland connection broke");
+  const QLatin1String waylandFatal("The Wayland connection experienced a fatal error: ");
+  const QLatin1String x11Broke("The X11 connection broke");
+  QByteArray line;
+  if (message.startsWith(waylandBroke) || message.startsWith(waylandFatal)) {
     QByteArray display = qgetenv("WAYLAND_DISPLAY");
     if (display.isEmpty())
       display = "wayland-0";
-    const QByteArray reason =
-        message.startsWith(fatal) ? ": " + message.mid(fatal.size()).toLocal8Bit() : QByteArray();
-    std::fprintf(stderr, "nubivent: lost the connection to the Wayland display %s%s\n",
-                 display.constData(), reason.constData());
+    line = "nubivent: lost the connection to the Wayland display " + display;
+    if (message.startsWith(waylandFatal))
+      line += ": " + message.mid(waylandFatal.size()).toLocal8Bit();
+  } else if (message.startsWith(x11Broke)) {
+    line = "nubivent: lost the connection to the X display " + qgetenv("DISPLAY");
+  }
+  if (!line.isEmpty()) {
+    std::fprintf(stderr, "%s\n", line.constData());
     std::fflush(stderr);
     _exit(kLostDisplayStatus);
   }
@@ -54,6 +62,6 @@ void EndOnLostDisplay(const QString& platformName)
 {
   if (platformName == QLatin1String("xcb"))
     XSetIOErrorHandler(lostX11Display);
-  else if (platformName.startsWith(QLatin1String("wayland")))
-    previousHandler = qInstallMessageHandler(waylandMessage);
+  if (platformName == QLatin1String("xcb") || platformName.startsWith(QLatin1String("wayland")))
+    previousHandler = qInstallMessageHandler(toolkitMessage);
 }
