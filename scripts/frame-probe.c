@@ -10,11 +10,11 @@
  * NUBIVENT_PROBE_REPORT; when the program ends normally having presented
  * frames, "presented <n> <program name>" (helpers the program starts are
  * preloaded too; they present none and say nothing).
- * Every swap interval the program hands to glXSwapIntervalEXT,
- * glXSwapIntervalMESA or eglSwapInterval is appended as
- * "swap_interval <n>". With NUBIVENT_PROBE_SWAP_CONTROL=1 the probe offers
- * GLX_EXT_swap_control where the driver has none (Mesa's software GLX under
- * Xvfb) and takes the interval itself, so that where it goes can be seen.
+ * With NUBIVENT_PROBE_SWAP_INTERVALS=1, every swap interval the program
+ * hands to glXSwapIntervalEXT, glXSwapIntervalMESA or eglSwapInterval is
+ * appended as "swap_interval <n>", and the probe offers GLX_EXT_swap_control
+ * where the driver has none (Mesa's software GLX under Xvfb) and takes the
+ * interval itself, so that where it goes can be seen.
  *
  * The toolkit calls the window system's functions by their names; the
  * program's own GL code calls them through libepoxy's dispatch pointers,
@@ -80,9 +80,13 @@ static void countFrame(void)
   }
 }
 
+static int offersSwapControl(void);
+
 static void recordInterval(long interval)
 {
   char line[64];
+  if (!offersSwapControl())
+    return;
   snprintf(line, sizeof line, "swap_interval %ld\n", interval);
   reportLine(line);
 }
@@ -99,7 +103,7 @@ __attribute__((destructor)) static void reportTotal(void)
 
 static int offersSwapControl(void)
 {
-  const char* offered = getenv("NUBIVENT_PROBE_SWAP_CONTROL");
+  const char* offered = getenv("NUBIVENT_PROBE_SWAP_INTERVALS");
   return offered != NULL && strcmp(offered, "1") == 0;
 }
 

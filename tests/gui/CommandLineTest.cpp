@@ -271,7 +271,7 @@ TEST(CommandLine, TheWindowSystemGetsEveryFrameAndTheSwapInterval)
       const QString report = folder.filePath("probe");
       QProcessEnvironment extra;
       extra.insert("NUBIVENT_PROBE_REPORT", report);
-      extra.insert("NUBIVENT_PROBE_SWAP_CONTROL", "1");
+      extra.insert("NUBIVENT_PROBE_SWAP_INTERVALS", "1");
       QStringList arguments = {"--frames", "3", "--results", folder.filePath("run.json")};
       if (interval >= 0)
         arguments << "--swap-interval" << QString::number(interval);
