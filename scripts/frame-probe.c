@@ -8,7 +8,7 @@
  * NUBIVENT_PROBE_FRAMES (blank separated, rising) it appends
  * "frames <n> rss_kib <resident KiB>" to the file named by
  * NUBIVENT_PROBE_REPORT; when the program ends normally having presented
- * frames, "presented <n> <program name>" (helpers the program starts are
+ * frames, "presented <n> <program name>" (processes the program starts are
  * preloaded too; they present none and say nothing).
  * With NUBIVENT_PROBE_SWAP_INTERVALS=1, every swap interval the program
  * hands to glXSwapIntervalEXT, glXSwapIntervalMESA or eglSwapInterval is
