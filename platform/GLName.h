@@ -32,8 +32,6 @@ public:
       Kind::Delete(name);
     name = replacement;
   }
-  // Hands the name over to a caller that owns it from now on.
-  GLuint Release() { return std::exchange(name, 0u); }
   // Forgets the name without a GL call: there is no context to delete it in.
   void Abandon() { name = 0; }
 

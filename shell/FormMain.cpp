@@ -209,16 +209,6 @@ void TGLForm::ApplicationEventsIdle(bool& Done)
   emit FramePresented();
 }
 
-void TGLForm::DrawClouds()
-{
-  Scene.DrawClouds(TimerSystem.FrameTime, Col1Panel->Color(), Col2Panel->Color());
-}
-
-void TGLForm::DrawHud()
-{
-  Scene.DrawHud(TimerSystem.GetFPS());
-}
-
 void TGLForm::drawStill()
 {
   if (!context || !isExposed() || !makeCurrentOnWindow())

@@ -33,8 +33,6 @@ public:
   void FormCreate();
   void FormDestroy();
   void ApplicationEventsIdle(bool& Done);
-  void DrawClouds();
-  void DrawHud();
   void FormKeyPress(char& Key);
   void FormKeyDown(std::uint16_t& Key, Qt::KeyboardModifiers Shift);
   // One handler for all three panels: the one clicked is the sender.
