@@ -190,14 +190,20 @@ void Renderer::DrawHud(std::int64_t fps)
 }
 
 // The panels' pixels over the strip, one texel a pixel: nearest filtering and
-// a projection in pixels. The font left the colour white, so the default
-// modulation passes the texels through unchanged.
+// a projection in pixels. The panels set up all they read themselves, since a
+// host may leave out the parts before them: after the cloud pass another unit
+// is active and texturing is off, and only the heads-up text turns it on
+// again and leaves the colour white.
 void Renderer::DrawPanels(const FrameArea& area, const PanelImage& panels)
 {
   const std::size_t bytes =
       std::size_t(std::max(panels.Width, 0)) * std::size_t(std::max(panels.Height, 0)) * 4;
   if (bytes == 0 || panels.Rgba.size() < bytes)
     return;
+  glActiveTexture(GL_TEXTURE0);
+  glEnable(GL_TEXTURE_2D);
+  // White under the default modulation passes the texels through unchanged.
+  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
   if (!panelTexture) {
     GLuint name = 0;
     glGenTextures(1, &name);
