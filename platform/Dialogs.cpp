@@ -6,10 +6,22 @@
 
 namespace {
 
+// The texts keep the line ends they are written with, a carriage return alone
+// among them; Qt's box breaks a line only at a line feed. Shown as plain text,
+// so that a file name with "<" in it is not taken for markup.
+QString shownText(const std::string& text)
+{
+  QString shown = QString::fromStdString(text);
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return shown;
+}
+
 void QtMessageBox(const std::string& text, const std::string& caption, MessageIcon icon)
 {
   QMessageBox box(icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
-                  QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok);
+                  QString::fromStdString(caption), shownText(text), QMessageBox::Ok);
+  box.setTextFormat(Qt::PlainText);
   box.exec();
 }
 

@@ -3,11 +3,15 @@
 
 #include "shell/FormDescription.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdlib>
 
@@ -105,6 +109,47 @@ TEST_F(FormTest, MissingFragmentProgramExtensionEndsStartUpWithTheRenderpathDial
   EXPECT_EQ(boxes[0].icon, MessageIcon::Error);
   EXPECT_TRUE(Application().Terminated());
   EXPECT_FALSE(form->Running);
+}
+
+// The box itself shows the text on two lines, broken where the text has its
+// carriage return: the box is handed a line feed there, the line end every
+// label takes, and the recorder still gets the text as it is written.
+TEST_F(FormTest, TheRenderpathBoxShowsItsTextOnTwoLines)
+{
+  SetMessageBoxFunction({}); // the toolkit's own box
+  QString shown;
+  int labelHeight = 0, lineHeight = 0;
+  bool found = false;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible())
+      return;
+    poll.stop();
+    found = true;
+    shown = box->text();
+    if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+      labelHeight = label->height();
+      lineHeight = label->fontMetrics().lineSpacing();
+    }
+    box->accept();
+  });
+  poll.start();
+  // A box that never shows, or never goes, cannot hang the test.
+  QTimer::singleShot(10000, &poll, [&] {
+    poll.stop();
+    if (QWidget* modal = QApplication::activeModalWidget())
+      modal->close();
+  });
+
+  setenv("MESA_EXTENSION_OVERRIDE", "-GL_ARB_fragment_program", 1);
+  CreateForm();
+  unsetenv("MESA_EXTENSION_OVERRIDE");
+  ASSERT_TRUE(found) << "no box was shown";
+  EXPECT_EQ(shown.toStdString(),
+            "None of the needed renderpaths is supported by your hardware!\nExiting app.");
+  EXPECT_GE(labelHeight, 2 * lineHeight) << "the text stands on one line";
 }
 
 // The frame timer started before the form, so the first frame's time takes
