@@ -178,10 +178,9 @@ JpegDecoded decode(Decompressor& decompressor, std::uint32_t largestSide)
       info.jpeg_color_space != JCS_RGB)
     return refused(JpegRefusal::ColourSpace);
   // The buffer's sides are 16-bit, whatever the caller allows.
-  const std::uint32_t longest =
-      std::min<std::uint32_t>(largestSide, std::numeric_limits<std::uint16_t>::max());
+  const std::uint32_t longest = std::min(largestSide, kLongestImageSide);
   if (info.image_width > longest || info.image_height > longest ||
-      !ImageFitsTexture(info.image_width, info.image_height, 4, longest))
+      !ImageFitsTexture(info.image_width, info.image_height, 4))
     return refused(JpegRefusal::TooLarge);
 
   // libjpeg-turbo writes red, green, blue and an alpha of 255; grey comes out

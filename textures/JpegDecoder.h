@@ -14,7 +14,7 @@ enum class JpegRefusal {
   None,
   NotJpeg,     // libjpeg could not read a header from the bytes
   ColourSpace, // CMYK, YCCK or unknown components: only grey, YCbCr and RGB decode
-  TooLarge,    // a side longer than the caller can use
+  TooLarge,    // a side longer than the caller takes, or more bytes than a texture can be
 };
 
 struct JpegDecoded {
@@ -34,15 +34,18 @@ public:
 // libjpeg's frames lie between it and the decoder.
 using JpegByteSource = std::function<std::size_t(std::span<std::uint8_t> Into)>;
 
-// A picture with a side longer than LargestSide is refused once its header
-// is read, before anything is made for it: libjpeg would otherwise fill a
-// huge picture from a few bytes, since it decodes a stream that ends early as
-// if the rest were grey. No bytes at all is a picture of 0 x 0 pixels.
-// Warnings (corrupt or truncated data that libjpeg can still decode) are
-// ignored. Throws EJPEG.
+// A picture with a side longer than LargestSide, or of more bytes than a
+// texture can be (ImageFitsTexture), is refused once its header is read,
+// before anything is made for it: libjpeg would otherwise fill a huge picture
+// from a few bytes, since it decodes a stream that ends early as if the rest
+// were grey. The readers take every side the buffer can hold; a smaller
+// LargestSide keeps a fuzzer's pictures small. No bytes at all is a picture
+// of 0 x 0 pixels. Warnings (corrupt or truncated data that libjpeg can still
+// decode) are ignored. Throws EJPEG.
 JpegDecoded DecodeJpeg(std::span<const std::uint8_t> bytes,
-                       std::uint32_t LargestSide = kLargestSideWithoutContext);
+                       std::uint32_t LargestSide = kLongestImageSide);
 
 // The same over bytes that arrive piece by piece, so that only what the
 // picture needs is ever read and held.
-JpegDecoded DecodeJpegStream(const JpegByteSource& source, std::uint32_t LargestSide);
+JpegDecoded DecodeJpegStream(const JpegByteSource& source,
+                             std::uint32_t LargestSide = kLongestImageSide);

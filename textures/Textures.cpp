@@ -90,7 +90,7 @@ TgaDecoded readTgaFile(const std::string& fileName, bool& missing)
   decoded.Refusal = read.Refusal;
   if (decoded.Refusal == TgaRefusal::None &&
       !ImageFitsTexture(read.Layout.Width, read.Layout.Height,
-                        std::uint32_t(read.Layout.PixelBytes), LargestTextureSide()))
+                        std::uint32_t(read.Layout.PixelBytes)))
     decoded.Refusal = TgaRefusal::TooLarge;
   if (decoded.Refusal == TgaRefusal::None)
     decoded.Refusal = CheckTgaSize(read.Layout, file.Size());
@@ -166,7 +166,7 @@ BmpDecoded readBmpFile(const RegularFile& file)
   const BmpHeaderRead read = ReadBmpHeader(headers);
   decoded.Refusal = read.Refusal;
   if (decoded.Refusal == BmpRefusal::None &&
-      !ImageFitsTexture(read.Layout.Width, read.Layout.Height, 3, LargestTextureSide()))
+      !ImageFitsTexture(read.Layout.Width, read.Layout.Height, 3))
     decoded.Refusal = BmpRefusal::TooLarge;
   if (decoded.Refusal == BmpRefusal::None)
     decoded.Refusal = CheckBmpSize(read.Layout, file.Size());
@@ -220,7 +220,7 @@ Outcome readJpg(const std::string& fileName, std::uint32_t& texture, bool fromRe
       return Failure{"File not found in resource - " + fileName, "JPG Texture"};
     if (resource.result == ResourceLookup::Result::Unreadable)
       return couldNotLoad;
-    decoded = DecodeJpeg(resource.bytes, LargestTextureSide());
+    decoded = DecodeJpeg(resource.bytes);
   } else {
     const RegularFile file(fileName);
     if (!file.IsOpen())
@@ -238,7 +238,7 @@ Outcome readJpg(const std::string& fileName, std::uint32_t& texture, bool fromRe
       return chunk.Count;
     };
     try {
-      decoded = DecodeJpegStream(source, LargestTextureSide());
+      decoded = DecodeJpegStream(source);
     } catch (const EJPEG&) {
       // The data the decoder choked on was never the file's.
       if (readError != 0)

@@ -32,24 +32,21 @@ std::uint32_t CreateTexture(std::uint16_t Width, std::uint16_t Height, std::uint
                             const std::uint8_t* Data, std::uint32_t MagFilter,
                             std::uint32_t MinFilter, bool Compress);
 
-// The longest side a texture of the current context may have
-// (GL_MAX_TEXTURE_SIZE), or kLargestSideWithoutContext when none is current.
-// The JPG reader refuses larger pictures before it decodes them.
-constexpr std::uint32_t kLargestSideWithoutContext = 16384;
-std::uint32_t LargestTextureSide();
+// The sides of every pixel buffer are 16-bit.
+constexpr std::uint32_t kLongestImageSide = 65535;
 
 // GLU works out an image's size in bytes in a 32-bit int when it builds the
 // mipmaps, and goes past its buffers beyond this.
 constexpr std::uint64_t kLargestImageBytes = (std::uint64_t(1) << 31) - 1;
 
-// Whether an image of these sides can become a texture: no side longer than
-// largestSide, and no more bytes than GLU can count. Pure; the readers ask it
-// with LargestTextureSide() before they make the image's buffer.
+// Whether an image of these sides can become a texture: no more bytes than GLU
+// can count. A side longer than the driver takes is no reason to refuse one:
+// GLU scales the image down to what the driver takes before it builds the
+// mipmaps. Pure; the readers ask it before they make the image's buffer.
 constexpr bool ImageFitsTexture(std::uint32_t width, std::uint32_t height,
-                                std::uint32_t bytesPerPixel, std::uint32_t largestSide)
+                                std::uint32_t bytesPerPixel)
 {
-  return width <= largestSide && height <= largestSide &&
-         std::uint64_t(width) * height * bytesPerPixel <= kLargestImageBytes;
+  return std::uint64_t(width) * height * bytesPerPixel <= kLargestImageBytes;
 }
 
 // --- The pixel buffer every reader hands to CreateTexture ---------------------

@@ -110,23 +110,24 @@ std::vector<Row> rows()
   table.push_back({"TGA run-length, 2 GiB sparse file", "x.tga", Hostile::Sparse2GiB,
                    TgaFile(TgaHeaderOf(1, 1, 24, 10), TgaRun(1, pixel, 24)), "loaded 1 x 1"});
   table.push_back({"JPG, 2 GiB of zeros", "x.jpg", Hostile::Sparse2GiB, {}, jpgMissing});
-  // Wider than any driver takes. (A 1.9 KB file once claimed 65500 x 65500
-  // and had 16 GiB made and filled; the decoder's own tests show that no
-  // longer happens, with an allocator that refuses large requests.)
-  table.push_back(
-      {"JPG claiming 65500 x 8", "x.jpg", std::nullopt, WithFrameSize(jpeg, 65500, 8), jpgMissing});
-  // A TGA or BMP whose pixel data the file does hold, here as a sparse 2 GiB,
-  // but which no texture can be: GLU would go past its buffers on one of 2
-  // GiB, so such images are refused before their buffer is made.
-  table.push_back({"TGA of 20000 x 20000 in a 2 GiB sparse file", "x.tga", Hostile::Sparse2GiB,
-                   TgaFile(TgaHeaderOf(20000, 20000, 24, 2), {}),
+  // More pixels than a texture can be, in a few bytes. (A 1.9 KB file once
+  // claimed 65500 x 65500 and had 16 GiB made and filled; the decoder's own
+  // tests show that no longer happens, with an allocator that refuses large
+  // requests.)
+  table.push_back({"JPG claiming 65500 x 65500", "x.jpg", std::nullopt,
+                   WithFrameSize(jpeg, 65500, 65500), jpgMissing});
+  // A TGA or BMP of more pixel bytes than GLU can count (2^31 - 1: it would go
+  // past its buffers), in a file as large as that: refused for its size before
+  // its buffer is made or the file read.
+  table.push_back({"TGA of 30000 x 30000 in a 2 GiB sparse file", "x.tga", Hostile::Sparse2GiB,
+                   TgaFile(TgaHeaderOf(30000, 30000, 24, 2), {}),
                    "shown: TGA File Error: Couldn't load \"x.tga\". The image is larger than a "
                    "texture can be."});
   BmpHeader huge;
-  huge.width = 20000;
-  huge.height = 20000;
+  huge.width = 30000;
+  huge.height = 30000;
   table.push_back(
-      {"BMP of 20000 x 20000 in a 2 GiB sparse file", "x.bmp", Hostile::Sparse2GiB,
+      {"BMP of 30000 x 30000 in a 2 GiB sparse file", "x.bmp", Hostile::Sparse2GiB,
        BmpFile(huge, {}, {}),
        "shown: BMP Unit: Error reading bitmap: the image is larger than a texture can be"});
   return table;

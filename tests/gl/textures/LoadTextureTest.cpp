@@ -6,6 +6,7 @@
 #include "tests/fixtures/TextureTestSupport.h"
 #include "textures/Textures.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace fixtures;
@@ -273,41 +274,69 @@ TEST_F(LoadTextureTest, BmpWidthIsTheLow16BitsOfItsField)
   EXPECT_EQ(LevelValue(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH), 0);
 }
 
-// A picture that no texture of this context could hold is refused with the
-// load message before it is decoded; one of the largest side still loads.
-TEST_F(LoadTextureTest, JpegLongerThanTheContextTakesIsRefused)
+// An image with a side longer than the driver takes loads all the same: GLU
+// scales it down to what the driver takes, as it scales any side that is no
+// power of two. Level 0 is then the largest power of two within both the
+// image's side and the driver's limit, and the image's left end is still at
+// the left and its right end at the right.
+TEST_F(LoadTextureTest, ImagesLongerThanTheDriverTakesLoadScaledDown)
 {
   const GLint largest = StateValue(GL_MAX_TEXTURE_SIZE);
   if (largest >= 65535)
-    GTEST_SKIP() << "a JPEG cannot be larger than this driver takes";
-  const Bytes jpeg = JpegFile(8, 1, JpegKind::Grey, Bytes(8, 77));
+    GTEST_SKIP() << "no image can be wider than this driver takes";
+  const Rgba left{200, 40, 30}, right{20, 60, 220};
+  const auto halves = [&](int width, int height) {
+    std::vector<Rgba> pixels;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        pixels.push_back(x < width / 2 ? left : right);
+    return pixels;
+  };
+  const auto jpegHalves = [&](int width) {
+    Bytes samples;
+    for (const Rgba& p : halves(width, 1))
+      samples.insert(samples.end(), {p.r, p.g, p.b});
+    return JpegFile(width, 1, JpegKind::Colour, samples);
+  };
   struct Case {
     const char* name;
+    std::string fileName;
+    Bytes file;
     int width, height;
-    bool loads;
+    int tolerance;
   };
   const Case cases[] = {
-      {"largest side wide", largest, 1, true},
-      {"one wider", largest + 1, 1, false},
-      {"one higher", 1, largest + 1, false},
+      {"TGA 20000 x 1", "wide.tga", TgaImage(20000, 1, 24, halves(20000, 1)), 20000, 1, 0},
+      {"TGA 65535 x 1", "widest.tga", TgaImage(65535, 1, 32, halves(65535, 1)), 65535, 1, 0},
+      {"TGA 20000 x 2", "wide2.tga", TgaImage(20000, 2, 32, halves(20000, 2)), 20000, 2, 0},
+      {"BMP 20000 x 2", "wide.bmp", BmpImage(20000, 2, halves(20000, 2)), 20000, 2, 0},
+      {"JPEG 20000 x 1", "wide.jpg", jpegHalves(20000), 20000, 1, kJpegTolerance},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     [&] {
-      const std::string fileName = folder.Write("side.jpg", WithFrameSize(jpeg, c.width, c.height));
-      MessageRecorder messages;
       texture = kUntouched;
-      LoadTexture(fileName, texture, false, GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR, false);
-      if (c.loads) {
-        EXPECT_TRUE(messages.shown.empty());
-        ASSERT_NE(texture, kUntouched);
-        EXPECT_EQ(LevelValue(GL_TEXTURE_1D, 0, GL_TEXTURE_WIDTH), c.width);
-        glDeleteTextures(1, &texture);
-        return;
+      ASSERT_TRUE(Load(folder.Write(c.fileName, c.file)));
+      GLint side = 1;
+      while (side * 2 <= std::min(c.width, largest))
+        side *= 2;
+      const GLenum kind = c.height == 1 ? GL_TEXTURE_1D : GL_TEXTURE_2D;
+      EXPECT_EQ(StateValue(c.height == 1 ? GL_TEXTURE_BINDING_1D : GL_TEXTURE_BINDING_2D),
+                GLint(texture));
+      EXPECT_EQ(LevelValue(kind, 0, GL_TEXTURE_WIDTH), side);
+      if (c.height > 1) {
+        EXPECT_EQ(LevelValue(kind, 0, GL_TEXTURE_HEIGHT), c.height);
       }
-      EXPECT_EQ(texture, kUntouched);
-      ASSERT_EQ(messages.shown.size(), 1u);
-      EXPECT_EQ(messages.shown[0].text, "Couldn't load JPG - \"" + fileName + "\"");
+      const std::vector<std::uint8_t> image = Image(kind, GL_RGBA);
+      const auto near = [&](std::size_t pixel, const Rgba& expected) {
+        const std::uint8_t* at = &image[pixel * 4];
+        return std::abs(at[0] - expected.r) <= c.tolerance &&
+               std::abs(at[1] - expected.g) <= c.tolerance &&
+               std::abs(at[2] - expected.b) <= c.tolerance;
+      };
+      EXPECT_TRUE(near(0, left)) << "the left end is no longer the image's left";
+      EXPECT_TRUE(near(std::size_t(side) - 1, right)) << "the right end is not the image's right";
+      glDeleteTextures(1, &texture);
     }();
   }
   texture = kUntouched;

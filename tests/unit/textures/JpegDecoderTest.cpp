@@ -81,7 +81,7 @@ Outcome fromStream(const Bytes& file, std::size_t length, std::size_t step)
 {
   const Bytes cut(file.begin(), file.begin() + std::ptrdiff_t(length));
   ChunkedSource chunks{cut, step};
-  return outcomeOf([&] { return DecodeJpegStream(chunks.Source(), kLargestSideWithoutContext); });
+  return outcomeOf([&] { return DecodeJpegStream(chunks.Source()); });
 }
 
 } // namespace
@@ -258,8 +258,9 @@ TEST(JpegDecoder, RefusesASideLongerThanTheCallerTakes)
       EXPECT_LE(chunks.given, scan.offset + scan.size + 16) << "read on into the picture";
     }
   }
-  // Without a limit of its own the caller gets the one for no context.
-  EXPECT_EQ(DecodeJpeg(WithFrameSize(grey, 16385, 1)).Refusal, JpegRefusal::TooLarge);
+  // Without a limit of its own the caller gets every side the buffer holds:
+  // GLU scales a side longer than the driver takes.
+  EXPECT_EQ(DecodeJpeg(WithFrameSize(grey, 16385, 1)).Refusal, JpegRefusal::None);
 }
 
 // Every way the stream test can go wrong, one line each; empty when none does.
@@ -303,7 +304,7 @@ std::string streamMismatches()
       const std::string row = std::string(c.name) + ", steps of " + std::to_string(step);
       ChunkedSource chunks{c.file, step};
       const Outcome streamed =
-          outcomeOf([&] { return DecodeJpegStream(chunks.Source(), kLargestSideWithoutContext); });
+          outcomeOf([&] { return DecodeJpegStream(chunks.Source()); });
       if (!(streamed == expected))
         mismatches += row + ": decodes otherwise\n";
       // libjpeg asks for no byte after the end of image marker.

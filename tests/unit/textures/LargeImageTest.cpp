@@ -92,7 +92,7 @@ TEST(LargeImages, AreRefusedBeforeTheirBufferIsMade)
       given += count;
       return count;
     };
-    return DecodeJpegStream(source, kLargestSideWithoutContext).Refusal == JpegRefusal::TooLarge;
+    return DecodeJpegStream(source).Refusal == JpegRefusal::TooLarge;
   };
   const Bytes claimed = WithFrameSize(JpegFile(8, 8, JpegKind::Grey, Bytes(64, 100)), 65500, 65500);
   const Case cases[] = {
@@ -115,30 +115,31 @@ TEST(LargeImages, AreRefusedBeforeTheirBufferIsMade)
   }
 }
 
-// What a texture can be: no side longer than the driver takes, and no more
-// bytes than GLU counts in its 32-bit arithmetic (2^31 - 1), whatever the
-// driver's limit allows.
-TEST(LargeImages, FitATextureOnlyWithinTheSideAndTheBytesGluCounts)
+// What a texture can be: no more bytes than GLU counts in its 32-bit
+// arithmetic (2^31 - 1), whatever its sides. GLU scales a side longer than the
+// driver takes down to what it takes.
+TEST(LargeImages, FitATextureOnlyWithinTheBytesGluCounts)
 {
   struct Case {
     const char* name;
-    std::uint32_t width, height, bytesPerPixel, largestSide;
+    std::uint32_t width, height, bytesPerPixel;
     bool fits;
   };
   const Case cases[] = {
-      {"the limit on both sides, 1 GiB", 16384, 16384, 4, 16384, true},
-      {"one column more than the limit", 16385, 1, 3, 16384, false},
-      {"one row more than the limit", 1, 16385, 3, 16384, false},
+      {"16384 x 16384 x 4, 1 GiB", 16384, 16384, 4, true},
+      {"a row of the longest side", 65535, 1, 4, true},
+      {"a column of the longest side", 1, 65535, 3, true},
+      {"the longest side square", 65535, 65535, 3, false},
       // 32768 x 16384 x 4 is 2^31 bytes, one more than GLU can count.
-      {"2 GiB under a larger limit", 32768, 16384, 4, 32768, false},
-      {"a row less, just under 2 GiB", 32768, 16383, 4, 32768, true},
+      {"2 GiB", 32768, 16384, 4, false},
+      {"a row less, just under 2 GiB", 32768, 16383, 4, true},
       // 32767 x 21846 x 3 is 2^31 - 2 bytes; a row more passes the bound.
-      {"24 bits a pixel, just under the bound", 32767, 21846, 3, 32768, true},
-      {"24 bits a pixel, a row over the bound", 32767, 21847, 3, 32768, false},
-      {"nothing at all", 0, 0, 4, 16384, true},
+      {"24 bits a pixel, just under the bound", 32767, 21846, 3, true},
+      {"24 bits a pixel, a row over the bound", 32767, 21847, 3, false},
+      {"nothing at all", 0, 0, 4, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(ImageFitsTexture(c.width, c.height, c.bytesPerPixel, c.largestSide), c.fits);
+    EXPECT_EQ(ImageFitsTexture(c.width, c.height, c.bytesPerPixel), c.fits);
   }
 }

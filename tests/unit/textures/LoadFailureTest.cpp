@@ -82,6 +82,15 @@ TEST(LoadFailures, ShowTheirMessageAndLeaveTextureAlone)
   shortId[0] = 20;
   const std::string cutId = file("id.tga", shortId);
   const std::string packetsEnd = file("packets.tga", TgaFile(packed, TgaRun(3, {1, 2, 3}, 24)));
+  // Wider than any driver takes, which is no reason to refuse it: the
+  // messages are those of any other TGA.
+  TgaHeader wide = tgaHeader(2, 0, 24);
+  wide.width = 65535;
+  wide.height = 1;
+  const std::string wideCut = file("wide.tga", TgaFile(wide, Bytes(3 * 1000, 9)));
+  TgaHeader widePacked = wide;
+  widePacked.imageType = 10;
+  const std::string wideRuns = file("wideruns.tga", TgaFile(widePacked, TgaRun(128, {1, 2, 3}, 24)));
   const std::string missingBmp = folder.Path("missing.bmp");
   const std::string bmpHeaderCut = file("header.bmp", Bytes(40, 0));
   const std::string bmpPalette = file("palette.bmp", BmpFile(withPalette, Bytes(12, 0), {}));
@@ -116,6 +125,10 @@ TEST(LoadFailures, ShowTheirMessageAndLeaveTextureAlone)
        "Couldn't read file " + quoted(cutId) + ".", "TGA File Error"},
       {"TGA packets end early", LoadTGATexture, packetsEnd, false,
        "Couldn't read file " + quoted(packetsEnd) + ".", "TGA File Error"},
+      {"TGA 65535 x 1, pixels cut short", LoadTGATexture, wideCut, false,
+       "Couldn't read file " + quoted(wideCut) + ".", "TGA File Error"},
+      {"TGA 65535 x 1, packets end early", LoadTGATexture, wideRuns, false,
+       "Couldn't read file " + quoted(wideRuns) + ".", "TGA File Error"},
       {"TGA resource missing", LoadTGATexture, "nothere.tga", true,
        "File not found in resource - nothere.tga", "TGA Texture"},
       {"TGA resource name without a dot", LoadTGATexture, "font", true,
