@@ -1,11 +1,16 @@
 # Installed like a desktop program. The executable and its data stay together
 # in one folder, since the program finds its data beside its real executable
 # (through /proc/self/exe, so a symlink to it still works); bin/ holds a
-# relative symlink to it, and the menu entry, the software-centre description
-# and the icon go where desktops look for them.
+# relative symlink to it, and the menu entry, the software-centre description,
+# the icon, the manual page and the licence terms go where desktops and
+# distributions look for them.
 include(GNUInstallDirs)
 
-set(NUBIVENT_INSTALL_PROGRAMDIR "${CMAKE_INSTALL_LIBDIR}/nubivent" CACHE STRING
+# A folder of the program's own, not a library folder: lib/nubivent under every
+# prefix, /usr included, where GNUInstallDirs would name a library folder
+# after the architecture, and the same whether the prefix is given when the
+# build is configured or when it is installed (as the packager does).
+set(NUBIVENT_INSTALL_PROGRAMDIR "lib/nubivent" CACHE STRING
     "Folder of the installed program and its data, relative to the prefix")
 
 block()
@@ -13,6 +18,8 @@ block()
   set(applicationsDir ${CMAKE_INSTALL_DATADIR}/applications)
   set(metainfoDir ${CMAKE_INSTALL_DATADIR}/metainfo)
   set(iconDir ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+  set(docDir ${CMAKE_INSTALL_DOCDIR})
+  set(manualDir ${CMAKE_INSTALL_MANDIR}/man1)
 
   # The link is made in the build tree and installed as a file, so the install
   # records it in its manifest like everything else. Its target is relative,
@@ -34,7 +41,11 @@ block()
   # uninstall removes those of them that the install had to make.
   file(GLOB_RECURSE dataEntries LIST_DIRECTORIES true RELATIVE ${CMAKE_SOURCE_DIR}/data
        ${CMAKE_SOURCE_DIR}/data/*)
-  set(folders ${programDir} ${CMAKE_INSTALL_BINDIR} ${applicationsDir} ${metainfoDir} ${iconDir})
+  set(folders ${programDir} ${CMAKE_INSTALL_BINDIR} ${applicationsDir} ${metainfoDir} ${iconDir}
+              ${docDir})
+  if(NUBIVENT_MANUAL)
+    list(APPEND folders ${manualDir})
+  endif()
   foreach(entry IN LISTS dataEntries)
     if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/data/${entry})
       list(APPEND folders ${programDir}/${entry})
@@ -47,13 +58,20 @@ block()
   " COMPONENT Runtime)
 
   install(TARGETS nubivent RUNTIME DESTINATION ${programDir} COMPONENT Runtime)
-  install(DIRECTORY data/ DESTINATION ${programDir} COMPONENT Runtime)
+  # The font's licence goes with the licence terms of the rest.
+  install(DIRECTORY data/ DESTINATION ${programDir} COMPONENT Runtime
+          PATTERN font.license EXCLUDE)
   install(FILES ${link} DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
   install(FILES packaging/${NUBIVENT_APP_ID}.desktop DESTINATION ${applicationsDir}
           COMPONENT Runtime)
   install(FILES packaging/${NUBIVENT_APP_ID}.metainfo.xml DESTINATION ${metainfoDir}
           COMPONENT Runtime)
   install(FILES packaging/nubivent.svg DESTINATION ${iconDir} COMPONENT Runtime)
+  install(FILES ${NUBIVENT_COPYRIGHT} ${CMAKE_BINARY_DIR}/changelog.gz DESTINATION ${docDir}
+          COMPONENT Runtime)
+  if(NUBIVENT_MANUAL)
+    install(FILES ${CMAKE_BINARY_DIR}/nubivent.1.gz DESTINATION ${manualDir} COMPONENT Runtime)
+  endif()
 
   # The install makes its folders through the umask, and CMake's default
   # folder permissions do not get past it: under umask 077 the menu entry

@@ -20,7 +20,7 @@ set(NUBIVENT_PACKAGE_MAINTAINER "Nubivent developers <maintainers@nubivent.inval
 set(CPACK_PACKAGE_NAME nubivent)
 set(CPACK_PACKAGE_VENDOR "Nubivent developers")
 set(CPACK_PACKAGE_CONTACT "${NUBIVENT_PACKAGE_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "animated procedural clouds drawn in real time")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${NUBIVENT_SUMMARY}")
 # Each line becomes one line of the package's long description.
 set(CPACK_PACKAGE_DESCRIPTION [[
 Clouds drift over a sky hemisphere in one window, "Nubivent Demo". They
@@ -38,7 +38,14 @@ set(CPACK_STRIP_FILES ON)
 # reads, still describes the last real install.
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};Runtime;/")
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/PackageChecks.cmake)
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/PackageFolders.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/PackageFolders.cmake
+                            ${CMAKE_CURRENT_LIST_DIR}/PackageFinish.cmake)
+# For PackageFinish.cmake: where the program lies in the package, the tool
+# that takes a section out of it, and lintian's overrides for the package.
+cmake_path(ABSOLUTE_PATH NUBIVENT_INSTALL_PROGRAMDIR BASE_DIRECTORY ${CPACK_PACKAGING_INSTALL_PREFIX}
+           OUTPUT_VARIABLE CPACK_NUBIVENT_PROGRAMDIR)
+set(CPACK_NUBIVENT_OBJCOPY ${CMAKE_OBJCOPY})
+set(CPACK_NUBIVENT_OVERRIDES ${CMAKE_SOURCE_DIR}/packaging/nubivent.lintian-overrides.in)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)

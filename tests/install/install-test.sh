@@ -6,13 +6,15 @@
 # from another folder: it must find its data and end with status 0 on Escape.
 # The uninstall target must then leave nothing behind. The same again under
 # DESTDIR, installed twice over, beside folders that were there before the
-# install and must stay, after an install under another DESTDIR; an uninstall
+# install and must stay, after an install under another DESTDIR, and with
+# other programs' files put into folders that the install made; an uninstall
 # under a DESTDIR that is not the install's must refuse. Runs on a display of
 # its own.
 #
-#   install-test.sh BUILD BINDIR PROGRAMDIR DATADIR   (folders relative to the prefix)
+#   install-test.sh BUILD BINDIR PROGRAMDIR DATADIR DOCDIR MANDIR
+#   (folders relative to the prefix)
 set -euo pipefail
-build=$1 bindir=$2 programdir=$3 datadir=$4
+build=$1 bindir=$2 programdir=$3 datadir=$4 docdir=$5 mandir=$6
 source "$(dirname "$0")/checks.sh"
 
 work=$(mktemp -d)
@@ -53,9 +55,18 @@ report=$(appstreamcli validate-tree --no-net "$root" 2>&1) ||
   fail "appstreamcli rejects the staged tree:" $'\n' "$report"
 
 # A file that another program put into a folder this install made keeps that
-# folder, even a hidden one (KDE's file manager leaves a .directory).
+# folder, even a hidden one (KDE's file manager leaves a .directory). So does
+# one two levels further down: the install made the icon theme's folder for
+# its own icon's size, and another program's icon of another size, in
+# folders of its own there, leaves the theme's folder holding no file, only
+# folders; it must stay, with them and the icon in them.
 touch "$root/usr/$datadir/metainfo/.directory"
-after=$(printf '%s\n' "$before" "./usr/$datadir/metainfo" "./usr/$datadir/metainfo/.directory" | sort)
+theme=usr/$datadir/icons/hicolor
+mkdir -p "$root/$theme/48x48/apps"
+touch "$root/$theme/48x48/apps/other.png"
+after=$(printf '%s\n' "$before" "./usr/$datadir/metainfo" "./usr/$datadir/metainfo/.directory" \
+  "./usr/$datadir/icons" "./$theme" "./$theme/48x48" "./$theme/48x48/apps" \
+  "./$theme/48x48/apps/other.png" | sort)
 
 # Under another DESTDIR, where the same paths are taken, it must refuse.
 mkdir -p "$work/wrong/usr/$bindir"

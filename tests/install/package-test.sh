@@ -4,12 +4,16 @@
 # root, the same tree as an install: the validators on the menu entry and the
 # metainfo, and the program started from the menu entry's Exec line, from
 # another folder, ended with Escape. apt must be able to resolve the
-# package's dependencies. Runs on a display of its own.
+# package's dependencies, and lintian must find no error and no warning. Runs
+# on a display of its own.
 #
-#   package-test.sh BUILD VERSION BINDIR PROGRAMDIR DATADIR   (folders relative to the prefix)
+#   package-test.sh BUILD VERSION BINDIR PROGRAMDIR DATADIR DOCDIR MANDIR
+#   (folders relative to the prefix)
 set -euo pipefail
-build=$1 version=$2 bindir=$3 programdir=$4 datadir=$5
+build=$1 version=$2 bindir=$3 programdir=$4 datadir=$5 docdir=$6 mandir=$7
 source "$(dirname "$0")/checks.sh"
+# lintian's overrides for the package, beside what an install puts there.
+packageOnly=(share/lintian/overrides/nubivent)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -26,6 +30,15 @@ cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.lo
 debs=("$work/out"/nubivent_*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single nubivent_*.deb"
 deb=${debs[0]}
+
+# What Debian's own checks say of the package: no error and no warning. (The
+# tags it overrides are explained in the overrides it ships.) lintian says
+# on standard error that it would rather not run as root, which tells nothing
+# of the package.
+if ! verdict=$(lintian --fail-on error,warning "$deb" 2>"$work/lintian.err"); then
+  fail "lintian finds errors or warnings in the package:" $'\n' "$verdict" $'\n' \
+    "$(grep -v 'running with root privileges' "$work/lintian.err")"
+fi
 
 field() { dpkg-deb -f "$deb" "$1"; }
 for expected in "Package nubivent" "Version $version" "Section graphics" \
