@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QTest>
 #include <QTimer>
 
@@ -14,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -25,6 +28,10 @@ protected:
   static double SessionScale()
   {
     const char* scale = std::getenv("NUBIVENT_TEST_SCALE");
+    // ctest starts every named session with its scale; one that came without
+    // its scale ran at scale 1 whatever its name said.
+    if (std::getenv("NUBIVENT_TEST_SESSION") != nullptr && scale == nullptr)
+      ADD_FAILURE() << "a session started without its scale";
     return scale != nullptr ? std::atof(scale) : 1.0;
   }
 };
@@ -38,6 +45,22 @@ bool isBlendOf(QRgb pixel, PanelColor a, PanelColor b, int tolerance = 2)
   };
   return within(qRed(pixel), a.Red(), b.Red()) && within(qGreen(pixel), a.Green(), b.Green()) &&
          within(qBlue(pixel), a.Blue(), b.Blue());
+}
+
+// The bounding box of the pixels inside a panel's border that are not its
+// fill: its caption's ink, smoothed edges included.
+QRect inkWithin(const QImage& image, const PixelRect& panel, int border, PanelColor fill)
+{
+  QRect ink;
+  for (int y = panel.Y + border; y < panel.Y + panel.Height - border; ++y)
+    for (int x = panel.X + border; x < panel.X + panel.Width - border; ++x) {
+      const QRgb pixel = image.pixel(x, y);
+      const int off = std::abs(qRed(pixel) - fill.Red()) + std::abs(qGreen(pixel) - fill.Green()) +
+                      std::abs(qBlue(pixel) - fill.Blue());
+      if (off > 60)
+        ink |= QRect(x, y, 1, 1);
+    }
+  return ink;
 }
 
 bool isGlyphInk(QRgb pixel)
@@ -117,6 +140,29 @@ TEST_F(DesktopTest, FirstFrameShowsTheSkyTheTextAndThePanels)
         ColourAt(image, rect.X + rect.Width - 1 - in, rect.Y + rect.Height - 1 - in, colour));
   }
   EXPECT_EQ(layout.Strip, int(std::lround(80 * SessionScale())));
+
+  // Each caption's ink is as large as the form's font, 11 pixels at scale 1,
+  // makes it at the session's scale: a caption drawn at scale 1's size in a
+  // strip twice as large is half as high and half as wide.
+  QFont font(QStringLiteral("Sans Serif"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(fd::kFontPixels);
+  for (const auto& [panel, rect, colour] :
+       {std::tuple{glForm.BakPanel, layout.BakPanel, fd::kBackgroundStart},
+        {glForm.Col1Panel, layout.Col1Panel, fd::kColor1Start},
+        {glForm.Col2Panel, layout.Col2Panel, fd::kColor2Start}}) {
+    SCOPED_TRACE(panel->Caption().toStdString());
+    const QRectF logical = QFontMetricsF(font).tightBoundingRect(panel->Caption());
+    const QRect caption = inkWithin(image, rect, layout.Border, colour);
+    ASSERT_FALSE(caption.isEmpty()) << "no caption in the panel";
+    const double width = logical.width() * SessionScale();
+    const double height = logical.height() * SessionScale();
+    EXPECT_NEAR(caption.width(), width, 2 + 0.1 * width);
+    EXPECT_NEAR(caption.height(), height, 2 + 0.1 * height);
+    // Centred in the panel, as the form's captions are.
+    EXPECT_NEAR(caption.center().x(), rect.X + rect.Width / 2.0, 2 + 0.1 * width);
+    EXPECT_NEAR(caption.center().y(), rect.Y + rect.Height / 2.0, 2 + 0.1 * height);
+  }
 }
 
 TEST_F(DesktopTest, KeysChangeTheImage)

@@ -10,12 +10,13 @@
 #                                        platform chosen, as GNOME and KDE give
 #   NUBIVENT_TEST_SCALE=N                the session's scale factor (default 1)
 #   NUBIVENT_TEST_SCREEN=WxHxD           the screen, or weston's output (WxH),
-#                                        default 1280x1024x24
+#                                        default 1280x1024x24 times the scale,
+#                                        as a scaled desktop has the pixels
 # Each session has a private runtime folder, as a desktop login gives one.
 set -euo pipefail
 session=${NUBIVENT_TEST_SESSION:-x11}
 scale=${NUBIVENT_TEST_SCALE:-1}
-screen=${NUBIVENT_TEST_SCREEN:-1280x1024x24}
+screen=${NUBIVENT_TEST_SCREEN:-$(awk -v s="$scale" 'BEGIN { printf "%dx%dx24", 1280 * s, 1024 * s }')}
 IFS=x read -r screenWidth screenHeight _ <<<"$screen"
 runtime=$(mktemp -d)
 chmod 700 "$runtime"
