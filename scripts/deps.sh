@@ -22,9 +22,10 @@ set -euo pipefail
 
 # Build tools and the libraries the program is built against; the compiler
 # is GCC but for the fuzz build, which is clang's. help2man makes the manual
-# page from the built program's --help.
+# page from the built program's --help, and dpkg-buildflags (dpkg-dev) gives
+# the release build Debian's hardening flags.
 build=(
-  cmake ninja-build pkg-config help2man
+  cmake ninja-build pkg-config help2man dpkg-dev
   qt6-base-dev libepoxy-dev libglu1-mesa-dev libgl-dev libx11-dev libxcb1-dev
   libjpeg62-turbo-dev
 )
@@ -46,13 +47,13 @@ screenshot=(xauth)
 fuzz=(clang libclang-rt-14-dev)
 # GoogleTest, the gl tier's EGL, Wayland sessions for the windowed tests, a
 # German locale for the heads-up text, and the package test's tools: the
-# validators, dpkg-shlibdeps with file, which cpack runs to find the
+# validators, file, which cpack runs beside dpkg-shlibdeps to find the
 # package's library dependencies, and lintian; man (man-db) for the manual
 # page, setpriv (util-linux) for the cases run as an unprivileged user, and
 # clang-format, which checks the layout of the sources.
 tests=(
   libgtest-dev libgmock-dev libegl-dev weston locales
-  desktop-file-utils appstream dpkg-dev file lintian man-db util-linux clang-format
+  desktop-file-utils appstream file lintian man-db util-linux clang-format
 )
 
 # The bare Wayland loop of the benchmarks: the client and EGL headers, the
