@@ -23,8 +23,8 @@ namespace {
 constexpr double kPoleDistance = 5; // the plane is seen from (0, -5, 0)
 constexpr double kLeastDivisor = 1;
 struct UnitLayout {
-  double scale;   // texture repeats a unit of the sky plane
-  double degrees; // the turn, from x towards z
+  double scale;                 // texture repeats a unit of the sky plane
+  double degrees;               // the turn, from x towards z
   std::array<double, 2> offset; // at CloudTime 100
 };
 constexpr std::array<UnitLayout, 8> kUnits{{
@@ -115,8 +115,8 @@ protected:
   // and in place of the clouds a fragment program that writes them out.
   std::vector<float> coordinates(int unit)
   {
-    const std::string text = "!!ARBfp1.0\nMOV result.color, fragment.texcoord[" +
-                             std::to_string(unit) + "];\nEND\n";
+    const std::string text =
+        "!!ARBfp1.0\nMOV result.color, fragment.texcoord[" + std::to_string(unit) + "];\nEND\n";
     GLuint name = 0;
     glGenProgramsARB(1, &name);
     coordinateProgram.Reset(name);
@@ -175,8 +175,8 @@ TEST_F(CloudProjectionGL, EachUnitSeesTheSkyPlaneTurnedScaledAndScrolled)
       // The program's turns are written to four decimals, and the largest
       // offsets leave a 32-bit float 1/8192 of a repeat.
       for (int c = 0; c < 4; ++c)
-        EXPECT_NEAR(found[std::size_t(point * 4 + c)], expected[c], 2e-3)
-            << "component " << "strq"[c];
+        EXPECT_NEAR(found[std::size_t(point * 4 + c)], expected[c], 2e-3) << "component "
+                                                                          << "strq"[c];
     }
   }
 }

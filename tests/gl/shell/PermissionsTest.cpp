@@ -105,8 +105,8 @@ TEST(Permissions, FilesClosedToTheUserAreAnsweredAsTheirReadersSay)
     fs::copy(dataFolder(), folder, fs::copy_options::recursive);
     // Images that load while they are open.
     scratch.Write("data/x.bmp", fixtures::BmpImage(4, 2, fixtures::Pattern(4, 2)));
-    scratch.Write("data/x.jpg", fixtures::JpegFile(8, 8, fixtures::JpegKind::Grey,
-                                                   fixtures::Bytes(64, 100)));
+    scratch.Write("data/x.jpg",
+                  fixtures::JpegFile(8, 8, fixtures::JpegKind::Grey, fixtures::Bytes(64, 100)));
     fixtures::OpenToAll(top);
     if (c.closed != nullptr)
       fixtures::CloseToAll(folder / c.closed);

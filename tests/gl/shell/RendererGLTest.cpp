@@ -112,9 +112,9 @@ TEST_F(RendererGL, PanelsKeepTheirColoursWhicheverPartsAreLeftOut)
   for (int row = 0; row < kStrip; ++row)
     for (int column = 0; column < kSize; ++column) {
       const bool top = row < kStrip / 2;
-      panels.Rgba.insert(panels.Rgba.end(), {std::uint8_t(top ? 255 : 0),
-                                             std::uint8_t(top ? 0 : 255),
-                                             std::uint8_t(top ? 255 : 0), 255});
+      panels.Rgba.insert(panels.Rgba.end(),
+                         {std::uint8_t(top ? 255 : 0), std::uint8_t(top ? 0 : 255),
+                          std::uint8_t(top ? 255 : 0), 255});
     }
   panels.Serial = 1;
   const FrameArea area{kSize, kSize, kStrip, 0};

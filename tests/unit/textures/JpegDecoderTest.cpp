@@ -303,8 +303,7 @@ std::string streamMismatches()
     for (std::size_t step : {std::size_t(1), std::size_t(5), std::size_t(4096)}) {
       const std::string row = std::string(c.name) + ", steps of " + std::to_string(step);
       ChunkedSource chunks{c.file, step};
-      const Outcome streamed =
-          outcomeOf([&] { return DecodeJpegStream(chunks.Source()); });
+      const Outcome streamed = outcomeOf([&] { return DecodeJpegStream(chunks.Source()); });
       if (!(streamed == expected))
         mismatches += row + ": decodes otherwise\n";
       // libjpeg asks for no byte after the end of image marker.

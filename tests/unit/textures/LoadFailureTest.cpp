@@ -90,7 +90,8 @@ TEST(LoadFailures, ShowTheirMessageAndLeaveTextureAlone)
   const std::string wideCut = file("wide.tga", TgaFile(wide, Bytes(3 * 1000, 9)));
   TgaHeader widePacked = wide;
   widePacked.imageType = 10;
-  const std::string wideRuns = file("wideruns.tga", TgaFile(widePacked, TgaRun(128, {1, 2, 3}, 24)));
+  const std::string wideRuns =
+      file("wideruns.tga", TgaFile(widePacked, TgaRun(128, {1, 2, 3}, 24)));
   const std::string missingBmp = folder.Path("missing.bmp");
   const std::string bmpHeaderCut = file("header.bmp", Bytes(40, 0));
   const std::string bmpPalette = file("palette.bmp", BmpFile(withPalette, Bytes(12, 0), {}));
