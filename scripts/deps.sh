@@ -48,12 +48,11 @@ fuzz=(clang libclang-rt-14-dev)
 # GoogleTest, the gl tier's EGL, Wayland sessions for the windowed tests, a
 # German locale for the heads-up text, and the package test's tools: the
 # validators, file, which cpack runs beside dpkg-shlibdeps to find the
-# package's library dependencies, and lintian; man (man-db) for the manual
-# page, setpriv (util-linux) for the cases run as an unprivileged user, and
-# clang-format, which checks the layout of the sources.
+# package's library dependencies, and lintian; man (man-db), which shows the
+# manual page; and clang-format, which checks the layout of the sources.
 tests=(
   libgtest-dev libgmock-dev libegl-dev weston locales
-  desktop-file-utils appstream file lintian man-db util-linux clang-format
+  desktop-file-utils appstream file lintian man-db clang-format
 )
 
 # The bare Wayland loop of the benchmarks: the client and EGL headers, the
