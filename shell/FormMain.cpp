@@ -45,7 +45,7 @@ template <typename Action> void TGLForm::guarded(Action&& action)
   }
 }
 
-TGLForm::TGLForm(TTimerSystem& timerSystem, int presentInterval)
+TGLForm::TGLForm(TTimerSystem& timerSystem, int presentInterval, QSize clientSize)
     : TimerSystem(timerSystem),
       bakPanel(QStringLiteral("Background"), FormDescription::kBackgroundStart),
       col1Panel(QStringLiteral("Colour 1"), FormDescription::kColor1Start),
@@ -64,7 +64,10 @@ TGLForm::TGLForm(TTimerSystem& timerSystem, int presentInterval)
   setTitle(QStringLiteral(" Nubivent Demo"));
   formFont.setStyleHint(QFont::SansSerif);
   formFont.setPixelSize(FormDescription::kFontPixels);
-  resize(FormDescription::kClientWidth, FormDescription::kClientHeight);
+  // The size is the window's before its native window and drawable are
+  // made: a compositor takes the first buffer it is shown for the window's
+  // size, and a buffer made at another size would be shown first.
+  resize(clientSize);
   CentreOnScreen();
 
   idleTimer.setInterval(0);
@@ -92,11 +95,16 @@ void TGLForm::FormCreate()
   context->setFormat(requestedFormat());
   if (!context->create())
     throw EOSError(0);
-  if (!context->makeCurrent(this))
-    throw EOSError(0);
+  // Start-up draws on a surface of its own: current on the window, the
+  // driver would make the window's buffers now, before the toolkit adds the
+  // margins of the decoration it draws under Wayland, and the first frame
+  // would be shown in a buffer of the old size, which mutter and KWin take
+  // for the window's size from then on.
   spareSurface = std::make_unique<QOffscreenSurface>();
   spareSurface->setFormat(context->format());
   spareSurface->create();
+  if (!spareSurface->isValid() || !context->makeCurrent(spareSurface.get()))
+    throw EOSError(0);
   coverWatch = CoverWatch::Start(*this, [this](bool value) { setCovered(value); });
 
   if (Scene.Start(Application().ExeDir()) == Renderer::StartResult::MissingExtensions) {
@@ -107,7 +115,6 @@ void TGLForm::FormCreate()
   SetVSync(false);
   if (requestedSwapInterval != 0)
     setSwapInterval(requestedSwapInterval);
-  presentsRows = CanPresentRectangle();
   Scene.BuildSky();
   // Set only once the sky mesh is built too, so that no frame ever draws a
   // mesh that start-up did not finish.
@@ -143,6 +150,12 @@ bool TGLForm::makeCurrentOnWindow()
   // Wayland window decoration) and stop when the decoration goes (full
   // screen) without unbinding it; the window's buffer is bound every time.
   glBindFramebuffer(GL_FRAMEBUFFER, context->defaultFramebufferObject());
+  // The interval belongs to the drawable it is set on: the window's, once it
+  // is current, and again after an expose, which follows a new one.
+  if (windowSwapInterval != swapInterval) {
+    windowSwapInterval = swapInterval;
+    swapControlled = SetCurrentSwapInterval(swapInterval) != SwapControl::Unavailable;
+  }
   return true;
 }
 
@@ -161,8 +174,11 @@ void TGLForm::SetVSync(bool On)
 
 void TGLForm::setSwapInterval(int interval)
 {
+  // Set on the window's drawable when it is next current; until then, what
+  // the window system offers.
   swapInterval = interval;
-  swapControlled = SetCurrentSwapInterval(interval) != SwapControl::Unavailable;
+  windowSwapInterval = -1;
+  swapControlled = SwapControlOffered();
 }
 
 void TGLForm::CentreOnScreen()
@@ -191,20 +207,13 @@ void TGLForm::ApplicationEventsIdle(bool& Done)
   const ClientLayout layout = Layout();
   const FrameArea area{layout.Width, layout.Height, layout.Strip, 0};
   const FrameColors colors{BakPanel->Color(), Col1Panel->Color(), Col2Panel->Color()};
-  const PanelImage& strip = panelImage(layout);
-  // While the strip stands on screen as its image is now, only the rows
-  // above it are drawn and presented: the frame then presents no more than
-  // the image. A frame kept for reading back is drawn whole.
-  const bool stripOnScreen = presentsRows && !keepFrames && shownStrip == strip.Serial;
-  Scene.Frame(area, colors, TimerSystem, stripOnScreen ? nullptr : &strip);
+  // Every frame is drawn and presented whole, panels included: what the
+  // window system shows of a window after a resize, a change of state or an
+  // expose is not known here, and only a whole swap keeps the swap interval.
+  Scene.Frame(area, colors, TimerSystem, &panelImage(layout));
   if (keepFrames)
     lastFrame = readFrame(layout);
-  if (stripOnScreen) {
-    PresentRectangle(0, layout.Strip, layout.Width, layout.VisibleHeight());
-  } else {
-    context->swapBuffers(this);
-    shownStrip = strip.Serial;
-  }
+  context->swapBuffers(this);
   Done = false;
   emit FramePresented();
 }
@@ -311,8 +320,8 @@ bool TGLForm::event(QEvent* event)
 
 void TGLForm::exposeEvent(QExposeEvent*)
 {
-  // What was on screen may be gone: the next frame presents the whole window.
-  shownStrip = 0;
+  // A window system may give an exposed window a new drawable.
+  windowSwapInterval = -1;
   updateFrames();
   if (isExposed() && !Running)
     guarded([this] { drawStill(); });

@@ -25,8 +25,11 @@ class TGLForm : public QWindow {
 public:
   // Runs FormCreate; a failure is reported and leaves the form idle.
   // swapInterval is what frames are presented with once start-up has
-  // switched vertical sync off.
-  explicit TGLForm(TTimerSystem& timerSystem, int swapInterval = 0);
+  // switched vertical sync off. The window is made with its client at
+  // clientSize (logical pixels), centred on the screen.
+  explicit TGLForm(TTimerSystem& timerSystem, int swapInterval = 0,
+                   QSize clientSize = {FormDescription::kClientWidth,
+                                       FormDescription::kClientHeight});
   // Runs FormDestroy.
   ~TGLForm() override;
 
@@ -117,13 +120,9 @@ private:
   ColorPanel* pressedPanel = nullptr;
   const int requestedSwapInterval;
   int swapInterval = 0;
+  // The interval last set on the window's drawable; -1 when it is to be set.
+  int windowSwapInterval = -1;
   bool swapControlled = false;
-  // Where the window system can present part of a window, the strip of
-  // panels is presented only when its image changed or the window was
-  // exposed: shownStrip is the serial of the image presented last, 0 when
-  // the strip must be presented again.
-  bool presentsRows = false;
-  std::uint64_t shownStrip = 0;
 
   // The painted strip and what it was painted from.
   PanelImage panels;

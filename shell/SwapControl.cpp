@@ -24,17 +24,14 @@ SwapControl SetCurrentSwapInterval(int interval)
   return SwapControl::Unavailable;
 }
 
-bool CanPresentRectangle()
+bool SwapControlOffered()
 {
   if (eglGetCurrentContext() != EGL_NO_CONTEXT)
-    return false;
+    return true;
   Display* display = glXGetCurrentDisplay();
-  return display != nullptr &&
-         epoxy_has_glx_extension(display, DefaultScreen(display), "GLX_MESA_copy_sub_buffer");
-}
-
-void PresentRectangle(int x, int y, int width, int height)
-{
-  // Flushes the commands before it, as a swap does.
-  glXCopySubBufferMESA(glXGetCurrentDisplay(), glXGetCurrentDrawable(), x, y, width, height);
+  if (display == nullptr)
+    return false;
+  const int screen = DefaultScreen(display);
+  return epoxy_has_glx_extension(display, screen, "GLX_EXT_swap_control") ||
+         epoxy_has_glx_extension(display, screen, "GLX_MESA_swap_control");
 }

@@ -5,9 +5,6 @@
 enum class SwapControl { Unavailable, Egl, GlxExt, GlxMesa };
 SwapControl SetCurrentSwapInterval(int interval);
 
-// Whether the current context's window system can present part of a window
-// (GLX_MESA_copy_sub_buffer): the rest keeps what was presented last.
-bool CanPresentRectangle();
-// Presents the rectangle (x, y from the bottom left) of the back buffer; only
-// where CanPresentRectangle said so.
-void PresentRectangle(int x, int y, int width, int height);
+// Whether the current context's window system offers a way to set the swap
+// interval, without setting it.
+bool SwapControlOffered();

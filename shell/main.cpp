@@ -73,11 +73,9 @@ int main(int argc, char* argv[])
   QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/nubivent.svg")));
 
   // Creating the form runs its start-up.
-  TGLForm GLForm(TimerSystem, options.SwapInterval);
-  if (options.Size) {
-    GLForm.resize(*options.Size);
-    GLForm.CentreOnScreen();
-  }
+  TGLForm GLForm(
+      TimerSystem, options.SwapInterval,
+      options.Size.value_or(QSize(FormDescription::kClientWidth, FormDescription::kClientHeight)));
   std::optional<TimedRun> run;
   if (options.HasLength() || options.Measured())
     run.emplace(GLForm, options);

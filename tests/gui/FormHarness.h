@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -60,6 +61,9 @@ protected:
   std::filesystem::path DataDir() const { return dataDir; }
   // Creates the form, which runs its start-up, without showing it.
   TGLForm& CreateForm();
+  // Creates the form with its client at a size, as the program's --size
+  // does, without showing it.
+  TGLForm& CreateForm(const QSize& clientSize);
   // Creates the form, shows it and waits until it is exposed.
   TGLForm& MakeForm();
   // One frame through the form's own frame routine, then presented.
@@ -68,6 +72,27 @@ protected:
   // X11; elsewhere (a Wayland compositor lends no pixels back) the last
   // frame the form handed over to be presented.
   QImage Shown() const;
+  // The client as the display shows it, found with the help of a frame the
+  // form drew: on X11 the window read from the server; under a compositor its
+  // whole output read back (weston's screenshot, or the X server mutter and
+  // KWin are nested in) and the client found in it. A null image where it
+  // cannot be read or found, and failure says why.
+  QImage ShownByTheDisplay(const QImage& frame, std::string& failure) const;
+  // Whether this session lends what it shows back at all.
+  static bool DisplayReadsBack();
+  // Processes events, the frame loop running meanwhile, until the condition
+  // holds or the time is up; whether it holds.
+  template <typename Condition> static bool PumpUntil(Condition&& condition, int milliseconds)
+  {
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition()) {
+      if (waited.elapsed() > milliseconds)
+        return false;
+      Pump(10);
+    }
+    return true;
+  }
   // Processes events for a while (the frame loop runs meanwhile).
   static void Pump(int milliseconds);
   // Whether this run's window system is X11.

@@ -1,0 +1,243 @@
+// What the display shows is what the form drew, panels and captions
+// included, at every client size, full screen, after F11 there and back and
+// after the window manager resized the window: read back from the window
+// system (the X server, or the compositor's output), compared whole with the
+// form's own frame, and the panels probed at their places. The clock stands
+// still, so every frame is the same and any of them may be compared. All
+// cases run in one process a session, a fresh form each, since starting some
+// of the sessions (mutter, KWin) costs seconds.
+#include "tests/gui/FormHarness.h"
+
+#include "shell/FormDescription.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fd = FormDescription;
+
+enum class Action {
+  Show,       // shown at its size
+  FullScreen, // shown full screen from the start, as --fullscreen does
+  F11,        // shown, F11, and F11 again
+  Resized,    // shown, then resized by the window manager
+};
+
+struct DisplayCase {
+  const char* name;
+  QSize size; // the client asked for; empty: the form's own
+  Action action;
+};
+
+const DisplayCase kCases[] = {
+    {"640 x 480", {640, 480}, Action::Show},
+    {"800 x 680, the default", {}, Action::Show},
+    {"1000 x 700", {1000, 700}, Action::Show},
+    {"1280 x 900", {1280, 900}, Action::Show},
+    {"1920 x 1080", {1920, 1080}, Action::Show},
+    {"full screen", {}, Action::FullScreen},
+    {"F11 there and back", {}, Action::F11},
+    {"resized by the window manager", {}, Action::Resized},
+};
+
+constexpr QSize kDefaultClient{800, 680};
+// The size an outside resize asks for: wider and taller than the default.
+constexpr QSize kResizedClient{1100, 760};
+
+bool windowManaged()
+{
+  const QByteArray session = qgetenv("NUBIVENT_TEST_SESSION");
+  return !session.isEmpty() && session != "x11";
+}
+
+// How many pixels differ at all, with the first few named.
+::testing::AssertionResult sameImage(const QImage& shown, const QImage& drawn)
+{
+  if (shown.size() != drawn.size())
+    return ::testing::AssertionFailure()
+           << "the display shows " << shown.width() << " x " << shown.height()
+           << ", the form drew " << drawn.width() << " x " << drawn.height();
+  std::ostringstream places;
+  long differing = 0;
+  for (int y = 0; y < drawn.height(); ++y)
+    for (int x = 0; x < drawn.width(); ++x) {
+      const QRgb a = shown.pixel(x, y), b = drawn.pixel(x, y);
+      if ((a & 0xFFFFFFu) == (b & 0xFFFFFFu))
+        continue;
+      if (++differing <= 5)
+        places << " (" << x << ", " << y << "): shown (" << qRed(a) << ", " << qGreen(a) << ", "
+               << qBlue(a) << "), drawn (" << qRed(b) << ", " << qGreen(b) << ", " << qBlue(b)
+               << ");";
+    }
+  if (differing == 0)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << differing << " of " << drawn.width() * drawn.height()
+                                       << " pixels differ, among them" << places.str();
+}
+
+class DisplayTest : public FormTest {
+protected:
+  void SetUp() override
+  {
+    FormTest::SetUp();
+    clock.frozen = true;
+  }
+
+  // A frame drawn through the form's own frame routine, read back before it
+  // is presented.
+  QImage KeptFrame()
+  {
+    form->KeepFrames(true);
+    bool done = true;
+    form->ApplicationEventsIdle(done);
+    form->KeepFrames(false);
+    return form->LastFrame().convertToFormat(QImage::Format_RGB32);
+  }
+
+  // Frames run in the state reached, then what the display shows is read
+  // back and set against the form's frame.
+  void ExpectShownAsDrawn(const char* when)
+  {
+    SCOPED_TRACE(when);
+    const std::uint64_t frames = clock.Reads();
+    ASSERT_TRUE(PumpUntil([&] { return clock.Reads() >= frames + 3; }, 10000))
+        << "the frames stopped";
+    std::string failure;
+    QImage shown;
+    // On X11 the display is read before the frame is drawn for comparing, so
+    // that the comparing frame cannot mend what the others left on screen.
+    if (OnX11())
+      shown = ShownByTheDisplay({}, failure);
+    const QImage drawn = KeptFrame();
+    const QSize client = form->size() * form->devicePixelRatio();
+    ASSERT_EQ(drawn.size(), client);
+    // A compositor shows a frame some time after it is handed over, and
+    // animates a window that appears or changes its state; every frame is
+    // the same, so the output is read until it shows that frame, for a while.
+    if (!OnX11()) {
+      PumpUntil(
+          [&] {
+            shown = ShownByTheDisplay(drawn, failure);
+            return !shown.isNull() && sameImage(shown, drawn);
+          },
+          10000);
+    }
+    ASSERT_FALSE(shown.isNull()) << failure;
+    EXPECT_TRUE(sameImage(shown, drawn));
+    ExpectPanels(shown);
+  }
+
+  // The panels at their places, from the form's layout of 39 rows of the
+  // colour panels at the bottom, 400 wide each at the left and right ends,
+  // and 41 rows of the background panel above them.
+  void ExpectPanels(const QImage& shown)
+  {
+    const int width = shown.width(), height = shown.height();
+    const QColor window = QGuiApplication::palette().color(QPalette::Window);
+    const QColor ink = QGuiApplication::palette().color(QPalette::WindowText);
+    const int colourRow = height - 39 + 10, backgroundRow = height - 39 - 41 + 10;
+    EXPECT_TRUE(ColourAt(shown, 30, colourRow, fd::kColor1Start)) << "Col1Panel";
+    EXPECT_TRUE(ColourAt(shown, width - 30, colourRow, fd::kColor2Start)) << "Col2Panel";
+    EXPECT_TRUE(ColourAt(shown, 30, backgroundRow, fd::kBackgroundStart)) << "BakPanel";
+    EXPECT_TRUE(ColourAt(shown, width - 30, backgroundRow, fd::kBackgroundStart)) << "BakPanel";
+    // The borders: the background panel's top row, and the first colour
+    // panel's left column.
+    EXPECT_TRUE(ColourAt(shown, width / 2, height - 80, ink.red(), ink.green(), ink.blue()))
+        << "BakPanel's border";
+    EXPECT_TRUE(ColourAt(shown, 0, colourRow, ink.red(), ink.green(), ink.blue()))
+        << "Col1Panel's border";
+    if (width > 800 + 20) {
+      EXPECT_TRUE(ColourAt(shown, width / 2, colourRow, window.red(), window.green(), window.blue()))
+          << "Panel1 between the colour panels";
+    }
+  }
+
+  // The window manager, or on a bare X server another client, resizes the
+  // window: by the size asked on X11, maximised under a compositor.
+  ::testing::AssertionResult ResizeFromOutside()
+  {
+    const QSize before = form->size();
+    if (OnX11()) {
+      QProcess tool;
+      tool.start("xdotool", {"windowsize", "--sync", QString::number(form->winId()),
+                             QString::number(kResizedClient.width()),
+                             QString::number(kResizedClient.height())});
+      if (!tool.waitForFinished(10000) || tool.exitCode() != 0)
+        return ::testing::AssertionFailure() << "xdotool could not resize the window";
+      if (PumpUntil([&] { return form->size() == kResizedClient; }, 5000))
+        return ::testing::AssertionSuccess();
+    } else {
+      form->showMaximized();
+      if (PumpUntil([&] { return form->size() != before; }, 5000))
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "the form stayed " << form->width() << " x "
+                                         << form->height();
+  }
+
+  void RunCase(const DisplayCase& row)
+  {
+    const QSize asked = row.size.isEmpty() ? kDefaultClient : row.size;
+    if (row.size.isEmpty())
+      CreateForm();
+    else
+      CreateForm(row.size);
+    form->KeepFrames(false);
+    const bool fullScreen = row.action == Action::FullScreen;
+    if (fullScreen)
+      form->showFullScreen();
+    else
+      form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const QSize screen = form->screen()->size();
+    if (fullScreen) {
+      ASSERT_TRUE(PumpUntil([&] { return form->size() == screen; }, 5000))
+          << "full screen, the form is " << form->width() << " x " << form->height();
+    } else {
+      ASSERT_TRUE(PumpUntil([&] { return form->size() == asked; }, 5000))
+          << "asked for " << asked.width() << " x " << asked.height() << ", the form is "
+          << form->width() << " x " << form->height();
+    }
+    ExpectShownAsDrawn("as shown");
+
+    if (row.action == Action::F11) {
+      QTest::keyClick(form.get(), Qt::Key_F11);
+      ASSERT_TRUE(PumpUntil([&] { return form->size() == screen; }, 5000))
+          << "after F11 the form is " << form->width() << " x " << form->height();
+      ExpectShownAsDrawn("after F11");
+      QTest::keyClick(form.get(), Qt::Key_F11);
+      ASSERT_TRUE(PumpUntil([&] { return form->size() == asked; }, 5000))
+          << "after F11 twice the form is " << form->width() << " x " << form->height();
+      ExpectShownAsDrawn("after F11 twice");
+    } else if (row.action == Action::Resized) {
+      const ::testing::AssertionResult resized = ResizeFromOutside();
+      EXPECT_TRUE(resized);
+      if (resized)
+        ExpectShownAsDrawn("after the resize");
+    }
+  }
+};
+
+} // namespace
+
+TEST_F(DisplayTest, ShowsWhatTheFormDrewAtEverySizeAndState)
+{
+  if (!DisplayReadsBack())
+    GTEST_SKIP() << "this session lends no pixels back";
+  for (const DisplayCase& row : kCases) {
+    // Without a window manager nothing makes a window full screen.
+    if (!windowManaged() && (row.action == Action::FullScreen || row.action == Action::F11))
+      continue;
+    SCOPED_TRACE(row.name);
+    RunCase(row);
+    form.reset();
+  }
+}
