@@ -49,8 +49,9 @@ const DisplayCase kCases[] = {
 };
 
 constexpr QSize kDefaultClient{800, 680};
-// The size an outside resize asks for: wider and taller than the default.
-constexpr QSize kResizedClient{1100, 760};
+// What an outside resize adds to the client, in steps.
+constexpr QSize kGrowth{250, 100};
+constexpr int kSteps = 10;
 
 bool windowManaged()
 {
@@ -63,8 +64,8 @@ bool windowManaged()
 {
   if (shown.size() != drawn.size())
     return ::testing::AssertionFailure()
-           << "the display shows " << shown.width() << " x " << shown.height()
-           << ", the form drew " << drawn.width() << " x " << drawn.height();
+           << "the display shows " << shown.width() << " x " << shown.height() << ", the form drew "
+           << drawn.width() << " x " << drawn.height();
   std::ostringstream places;
   long differing = 0;
   for (int y = 0; y < drawn.height(); ++y)
@@ -102,14 +103,23 @@ protected:
     return form->LastFrame().convertToFormat(QImage::Format_RGB32);
   }
 
-  // Frames run in the state reached, then what the display shows is read
-  // back and set against the form's frame.
-  void ExpectShownAsDrawn(const char* when)
+  // Frames run in the state reached for a while, in which a compositor may
+  // still change the window's size; then the client must have the size
+  // expected (unless that is empty), and what the display shows is read back
+  // and set against the form's frame.
+  void ExpectShownAsDrawn(const char* when, const QSize& expected)
   {
     SCOPED_TRACE(when);
     const std::uint64_t frames = clock.Reads();
-    ASSERT_TRUE(PumpUntil([&] { return clock.Reads() >= frames + 3; }, 10000))
+    QElapsedTimer settling;
+    settling.start();
+    ASSERT_TRUE(PumpUntil(
+        [&] { return clock.Reads() >= frames + 3 && (OnX11() || settling.elapsed() >= 300); },
+        10000))
         << "the frames stopped";
+    if (expected.isValid()) {
+      ASSERT_EQ(form->size(), expected) << "the client's size";
+    }
     std::string failure;
     QImage shown;
     // On X11 the display is read before the frame is drawn for comparing, so
@@ -155,32 +165,72 @@ protected:
     EXPECT_TRUE(ColourAt(shown, 0, colourRow, ink.red(), ink.green(), ink.blue()))
         << "Col1Panel's border";
     if (width > 800 + 20) {
-      EXPECT_TRUE(ColourAt(shown, width / 2, colourRow, window.red(), window.green(), window.blue()))
+      EXPECT_TRUE(
+          ColourAt(shown, width / 2, colourRow, window.red(), window.green(), window.blue()))
           << "Panel1 between the colour panels";
     }
   }
 
-  // The window manager, or on a bare X server another client, resizes the
-  // window: by the size asked on X11, maximised under a compositor.
+  // Runs xdotool with the frames running meanwhile; whether it succeeded.
+  static bool xdotool(const QStringList& arguments)
+  {
+    QProcess tool;
+    tool.start("xdotool", arguments);
+    PumpUntil([&] { return tool.state() == QProcess::NotRunning; }, 20000);
+    return tool.state() == QProcess::NotRunning && tool.exitStatus() == QProcess::NormalExit &&
+           tool.exitCode() == 0;
+  }
+
+  // The window resized from outside while the frames run: under openbox by
+  // dragging with the mouse (Alt and the right button, openbox's own
+  // binding), on a bare X server by another client in steps, under a
+  // compositor by maximising it.
   ::testing::AssertionResult ResizeFromOutside()
   {
     const QSize before = form->size();
-    if (OnX11()) {
-      QProcess tool;
-      tool.start("xdotool", {"windowsize", "--sync", QString::number(form->winId()),
-                             QString::number(kResizedClient.width()),
-                             QString::number(kResizedClient.height())});
-      if (!tool.waitForFinished(10000) || tool.exitCode() != 0)
-        return ::testing::AssertionFailure() << "xdotool could not resize the window";
-      if (PumpUntil([&] { return form->size() == kResizedClient; }, 5000))
+    const QSize grown = before + kGrowth;
+    if (OnX11() && windowManaged()) {
+      const QPoint from = form->mapToGlobal(QPoint(before.width() - 20, before.height() - 20));
+      QStringList drag = {"mousemove",
+                          QString::number(from.x()),
+                          QString::number(from.y()),
+                          "keydown",
+                          "alt",
+                          "mousedown",
+                          "3"};
+      for (int step = 1; step <= kSteps; ++step) {
+        const QPoint to = from + QPoint(kGrowth.width(), kGrowth.height()) * step / kSteps;
+        drag << "sleep"
+             << "0.05"
+             << "mousemove" << QString::number(to.x()) << QString::number(to.y());
+      }
+      drag << "sleep"
+           << "0.05"
+           << "mouseup"
+           << "3"
+           << "keyup"
+           << "alt";
+      if (!xdotool(drag))
+        return ::testing::AssertionFailure() << "xdotool could not drag the window's corner";
+      if (PumpUntil([&] { return form->size() == grown; }, 5000))
+        return ::testing::AssertionSuccess();
+    } else if (OnX11()) {
+      for (int step = 1; step <= kSteps; ++step) {
+        const QSize size = before + kGrowth * step / kSteps;
+        if (!xdotool({"windowsize", QString::number(form->winId()), QString::number(size.width()),
+                      QString::number(size.height())}))
+          return ::testing::AssertionFailure() << "xdotool could not resize the window";
+        Pump(30);
+      }
+      if (PumpUntil([&] { return form->size() == grown; }, 5000))
         return ::testing::AssertionSuccess();
     } else {
       form->showMaximized();
       if (PumpUntil([&] { return form->size() != before; }, 5000))
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << "the form stayed " << form->width() << " x "
-                                         << form->height();
+    return ::testing::AssertionFailure()
+           << "the form stayed " << form->width() << " x " << form->height();
   }
 
   void RunCase(const DisplayCase& row)
@@ -206,22 +256,23 @@ protected:
           << "asked for " << asked.width() << " x " << asked.height() << ", the form is "
           << form->width() << " x " << form->height();
     }
-    ExpectShownAsDrawn("as shown");
+    ExpectShownAsDrawn("as shown", fullScreen ? screen : asked);
 
     if (row.action == Action::F11) {
       QTest::keyClick(form.get(), Qt::Key_F11);
       ASSERT_TRUE(PumpUntil([&] { return form->size() == screen; }, 5000))
           << "after F11 the form is " << form->width() << " x " << form->height();
-      ExpectShownAsDrawn("after F11");
+      ExpectShownAsDrawn("after F11", screen);
       QTest::keyClick(form.get(), Qt::Key_F11);
       ASSERT_TRUE(PumpUntil([&] { return form->size() == asked; }, 5000))
           << "after F11 twice the form is " << form->width() << " x " << form->height();
-      ExpectShownAsDrawn("after F11 twice");
+      ExpectShownAsDrawn("after F11 twice", asked);
     } else if (row.action == Action::Resized) {
       const ::testing::AssertionResult resized = ResizeFromOutside();
       EXPECT_TRUE(resized);
+      // Maximised, the size is the compositor's choice.
       if (resized)
-        ExpectShownAsDrawn("after the resize");
+        ExpectShownAsDrawn("after the resize", OnX11() ? asked + kGrowth : QSize());
     }
   }
 };

@@ -146,13 +146,16 @@ start_nested() {
   # The compositor and the program alike take their pointer from here.
   write_blank_cursors "$runtime/cursors"
   export XCURSOR_PATH=$runtime/cursors XCURSOR_THEME=Adwaita
-  # KWin shows windows without animating them; mutter 43 nested shows none
-  # at all with its animations off.
-  mkdir -p "$XDG_CONFIG_HOME"
+  # KWin shows windows without animating them (mutter 43 nested shows none
+  # at all with its animations off). mutter maximises a window that comes
+  # near the size of the screen, which leaves no window of a size of its own.
+  mkdir -p "$XDG_CONFIG_HOME/glib-2.0/settings"
   printf '[KDE]\nAnimationDurationFactor=0\n' >"$XDG_CONFIG_HOME/kdeglobals"
+  printf '[org/gnome/mutter]\nauto-maximize=false\n' \
+    >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
   case "$session" in
   mutter)
-    GSETTINGS_BACKEND=memory MUTTER_DEBUG_DUMMY_MODE_SPECS="${screenWidth}x${screenHeight}" \
+    GSETTINGS_BACKEND=keyfile MUTTER_DEBUG_DUMMY_MODE_SPECS="${screenWidth}x${screenHeight}" \
       mutter --nested --wayland --no-x11 --wayland-display="$socket" >"$runtime/mutter.log" 2>&1 &
     ;;
   kwin)
