@@ -7,7 +7,6 @@
 #include "bench/BareLoop.h"
 
 #include <stdexcept>
-#include <vector>
 
 namespace {
 
@@ -40,31 +39,7 @@ public:
     }
   }
 
-  // As the server shows it.
-  std::vector<unsigned char> PresentAndCapture(int width, int height) override
-  {
-    Swap();
-    XSync(display, False);
-    XImage* image =
-        XGetImage(display, window, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
-    if (image == nullptr)
-      throw std::runtime_error("cannot read the window back");
-    const auto channel = [](unsigned long pixel, unsigned long mask) {
-      return (unsigned char)((pixel & mask) >> __builtin_ctzl(mask));
-    };
-    std::vector<unsigned char> rgb;
-    rgb.reserve(std::size_t(width) * std::size_t(height) * 3);
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x) {
-        const unsigned long pixel = XGetPixel(image, x, y);
-        rgb.push_back(channel(pixel, image->red_mask));
-        rgb.push_back(channel(pixel, image->green_mask));
-        rgb.push_back(channel(pixel, image->blue_mask));
-      }
-    }
-    XDestroyImage(image);
-    return rgb;
-  }
+  void Settle() override { XSync(display, False); }
 
 private:
   void open(int width, int height)

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -34,8 +34,8 @@ constexpr PanelColor kWindowColor = PanelColor::FromRGB(0xEF, 0xEF, 0xEF);
 
 // The strip as plain fills where the form's panels lie: the same size and so
 // the same work for the renderer as the image the toolkit paints, without
-// the borders and captions, which only the toolkit can draw. The strip is
-// never part of the image check.
+// the borders and captions, which only the toolkit can draw. The image check
+// gives the loops the form's own strip instead.
 PanelImage plainPanels(const ClientLayout& layout, const FrameColors& colors)
 {
   PanelImage panels;
@@ -64,14 +64,41 @@ PanelImage plainPanels(const ClientLayout& layout, const FrameColors& colors)
   return panels;
 }
 
-void writePpm(const std::string& fileName, int width, int height,
-              const std::vector<unsigned char>& rgb)
+// The strip from a file, as the form painted it.
+PanelImage panelsFrom(const std::string& fileName, const ClientLayout& layout)
 {
-  std::ofstream file(fileName, std::ios::binary);
-  file << "P6\n" << width << ' ' << height << "\n255\n";
-  file.write(reinterpret_cast<const char*>(rgb.data()), std::streamsize(rgb.size()));
-  if (!file)
-    throw std::runtime_error("cannot write " + fileName);
+  const RgbImage strip = ReadPpm(fileName);
+  if (strip.Width != layout.Width || strip.Height != layout.Strip)
+    throw std::invalid_argument(fileName + " is not of the strip's size");
+  PanelImage panels;
+  panels.Width = strip.Width;
+  panels.Height = strip.Height;
+  panels.Rgba.resize(std::size_t(panels.Width) * std::size_t(panels.Height) * 4);
+  for (std::size_t pixel = 0; pixel < std::size_t(panels.Width) * std::size_t(panels.Height);
+       ++pixel) {
+    std::memcpy(&panels.Rgba[pixel * 4], &strip.Rgb[pixel * 3], 3);
+    panels.Rgba[pixel * 4 + 3] = 0xFF;
+  }
+  panels.Serial = 1;
+  return panels;
+}
+
+// The back buffer as drawn, top row first.
+RgbImage drawnFrame(int width, int height)
+{
+  const std::size_t rowBytes = std::size_t(width) * 3;
+  std::vector<unsigned char> bottomUp(rowBytes * std::size_t(height));
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+  // OpenGL's first row is the bottom one.
+  RgbImage image;
+  image.Width = width;
+  image.Height = height;
+  image.Rgb.resize(bottomUp.size());
+  for (int row = 0; row < height; ++row)
+    std::memcpy(&image.Rgb[std::size_t(row) * rowBytes],
+                &bottomUp[std::size_t(height - 1 - row) * rowBytes], rowBytes);
+  return image;
 }
 
 } // namespace
@@ -128,18 +155,25 @@ int RunBareLoop(const Arguments& arguments, const BareGeometry& geometry, BareWi
                        geometry.VisibleOnly ? -layout.Strip : 0};
   const FrameColors colors{FormDescription::kBackgroundStart, FormDescription::kColor1Start,
                            FormDescription::kColor2Start};
-  const PanelImage panels = plainPanels(layout, colors);
+  const std::string panelsFile = arguments.Text("panels", "");
+  const PanelImage panels =
+      panelsFile.empty() ? plainPanels(layout, colors) : panelsFrom(panelsFile, layout);
   std::cout << "window " << geometry.WindowWidth << 'x' << geometry.WindowHeight << std::endl;
 
   if (!dump.empty()) {
+    RgbImage drawn;
     for (int frame = 0; frame < 3; ++frame) {
       scene->Frame(area, colors, timer, &panels);
-      if (frame < 2)
-        window.Swap();
+      if (frame == 2)
+        drawn = drawnFrame(geometry.WindowWidth, geometry.WindowHeight);
+      window.Swap();
     }
-    glFinish();
-    writePpm(dump, geometry.WindowWidth, geometry.WindowHeight,
-             window.PresentAndCapture(geometry.WindowWidth, geometry.WindowHeight));
+    window.Settle();
+    WritePpm(dump + "-drawn.ppm", drawn);
+    const ChildReport shot =
+        RunChild({ExecutableDirectory() + "/bench_shoot", dump + "-shown.ppm"});
+    if (shot.ExitStatus != 0)
+      throw std::runtime_error("bench_shoot failed:\n" + shot.Output);
     scene->Release();
     return 0;
   }

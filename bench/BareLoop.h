@@ -21,8 +21,14 @@
 //   --marks A,B,...  instead: the memory readings ("rss_kb_after_A" and those
 //                    beside it, bench/BenchSupport.h) once A, B ... frames
 //                    are drawn
-//   --dump FILE      instead: a frozen clock, three frames, and the window's
-//                    image written to FILE as a binary PPM
+//   --dump STEM      instead: a frozen clock and three frames; the last as
+//                    drawn is written to STEM-drawn.ppm, and once it is
+//                    presented, what the display shows as a whole (the
+//                    window among the rest) to STEM-shown.ppm, read back by
+//                    bench_shoot
+//   --panels FILE    the panels' strip from a binary PPM of the client's
+//                    width and the strip's height (the image check passes the
+//                    form's); without it, plain fills of the same size
 //   --data DIR       the folder with font.tga, font.fnt and shader/
 //   --default-heap   leave glibc's heap as it is instead of padding it as the
 //                    program does
@@ -43,10 +49,8 @@ public:
   // Presents the frame and serves what the server sent meanwhile, as any
   // program with a window has to.
   virtual void Swap() = 0;
-  // Presents the frame just drawn and returns the window's image, top row
-  // first, RGB: as the server shows it where it can be read back from there,
-  // otherwise as it was drawn.
-  virtual std::vector<unsigned char> PresentAndCapture(int width, int height) = 0;
+  // Waits until the window system has everything presented so far.
+  virtual void Settle() = 0;
 };
 
 // The client, and the window that shows it.

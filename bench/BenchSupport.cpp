@@ -112,6 +112,52 @@ bool Arguments::Flag(const std::string& name) const
   return values.count(name) != 0;
 }
 
+RgbImage RgbImage::Rows(int top, int height) const
+{
+  return Part(0, top, Width, height);
+}
+
+RgbImage RgbImage::Part(int x, int y, int width, int height) const
+{
+  if (x < 0 || y < 0 || width < 0 || height < 0 || x + width > Width || y + height > Height)
+    throw std::out_of_range("a part outside the image");
+  RgbImage part;
+  part.Width = width;
+  part.Height = height;
+  part.Rgb.resize(std::size_t(width) * std::size_t(height) * 3);
+  for (int row = 0; row < height; ++row)
+    std::memcpy(&part.Rgb[std::size_t(row) * std::size_t(width) * 3],
+                &Rgb[(std::size_t(y + row) * std::size_t(Width) + std::size_t(x)) * 3],
+                std::size_t(width) * 3);
+  return part;
+}
+
+RgbImage ReadPpm(const std::string& fileName)
+{
+  std::ifstream file(fileName, std::ios::binary);
+  std::string magic;
+  int maximum = 0;
+  RgbImage image;
+  file >> magic >> image.Width >> image.Height >> maximum;
+  file.get();
+  if (!file || magic != "P6" || maximum != 255 || image.Width <= 0 || image.Height <= 0)
+    throw std::runtime_error(fileName + " is not a binary 8-bit PPM");
+  image.Rgb.resize(std::size_t(image.Width) * std::size_t(image.Height) * 3);
+  file.read(reinterpret_cast<char*>(image.Rgb.data()), std::streamsize(image.Rgb.size()));
+  if (!file)
+    throw std::runtime_error(fileName + " ends early");
+  return image;
+}
+
+void WritePpm(const std::string& fileName, const RgbImage& image)
+{
+  std::ofstream file(fileName, std::ios::binary);
+  file << "P6\n" << image.Width << ' ' << image.Height << "\n255\n";
+  file.write(reinterpret_cast<const char*>(image.Rgb.data()), std::streamsize(image.Rgb.size()));
+  if (!file)
+    throw std::runtime_error("cannot write " + fileName);
+}
+
 double ChildReport::Number(const std::string& key) const
 {
   const auto found = Values.find(key);

@@ -82,5 +82,29 @@ enum class Goal { AtLeast, AtMost, Report };
 void PrintTableRow(const std::string& figure, const std::string& ours, const std::string& reference,
                    double ratio, Goal goal, double target);
 
+// An 8-bit RGB image, top row first, as the image check passes them between
+// the loops and the driver in binary PPM files.
+struct RgbImage {
+  int Width = 0;
+  int Height = 0;
+  std::vector<unsigned char> Rgb;
+
+  int width() const { return Width; }
+  int height() const { return Height; }
+  // 0xRRGGBB, as tests/fixtures/FindPart.h reads a pixel.
+  unsigned rgb(int x, int y) const
+  {
+    const unsigned char* pixel = &Rgb[(std::size_t(y) * std::size_t(Width) + std::size_t(x)) * 3];
+    return unsigned(pixel[0]) << 16 | unsigned(pixel[1]) << 8 | pixel[2];
+  }
+  // The rows from top on, height of them.
+  RgbImage Rows(int top, int height) const;
+  // The part at (x, y) of the size given.
+  RgbImage Part(int x, int y, int width, int height) const;
+};
+
+RgbImage ReadPpm(const std::string& fileName);
+void WritePpm(const std::string& fileName, const RgbImage& image);
+
 // A number with the given count of decimals.
 std::string Fixed(double value, int decimals);

@@ -2,11 +2,14 @@
 // cloud pass, heads-up text and swap; only the counting is ours.
 //
 //   --model 0|1|2              what the form draws (ModelIndex)
-//   --size WxH                 the client area, set after the form is made as
+//   --size WxH                 the client area, which the form is made with as
 //                              the program's own --size does (default 800x680)
 //   --warmup S --seconds S     frames counted over S seconds after the warm-up
-//   --dump FILE                a frozen clock, three frames, and the visible
-//                              rows of the image written as a binary PPM
+//   --dump STEM                a frozen clock and three frames presented as
+//                              in a timed run, then what the display shows as
+//                              a whole written to STEM-shown.ppm
+//                              (bench_shoot), then one more frame, the whole
+//                              client as the form drew it, to STEM-drawn.ppm
 //   --startup                  report the moment the first frame was presented
 //                              ("presented_ns", CLOCK_MONOTONIC) and quit
 //   --marks A,B,...            the memory readings ("rss_kb_after_A" and those
@@ -24,9 +27,10 @@
 // Frames are counted through the clock: the frame timer reads it exactly once
 // per frame, in TTimerSystem::Update, and once when it is made.
 //
-// Reports "window WxH", "frames N", "seconds S", "frame_ms" (from a frame's
-// clock read to its presentation), "between_ms" (from there to the next
-// frame) and "rss_kb N", or what the option asks for.
+// Reports "window WxH", "strip N" (the panels' rows), "frames N", "seconds
+// S", "frame_ms" (from a frame's clock read to its presentation),
+// "between_ms" (from there to the next frame) and "rss_kb N", or what the
+// option asks for.
 #include <epoxy/gl.h>
 
 #include "bench/BenchSupport.h"
@@ -39,9 +43,7 @@
 #include "shell/TimerUnit.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QImage>
-#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
@@ -108,12 +110,7 @@ int main(int argc, char* argv[])
   QApplication::setApplicationName(ApplicationObject::kTitle);
   Application().SetExeDirOverride(arguments.Text("data", NUBIVENT_BENCH_DATA_DIR));
 
-  TGLForm form(timerSystem);
-  if (!form.Running) {
-    std::cerr << "bench_form_frames: the form did not start\n";
-    return 1;
-  }
-  form.Scene.ModelIndex = std::uint16_t(arguments.Number("model", 0));
+  QSize client(FormDescription::kClientWidth, FormDescription::kClientHeight);
   const std::string size = arguments.Text("size", "");
   if (!size.empty()) {
     const auto read = ReadClientSize(size);
@@ -121,12 +118,18 @@ int main(int argc, char* argv[])
       std::cerr << "bench_form_frames: --size wants WIDTHxHEIGHT, not '" << size << "'\n";
       return 2;
     }
-    form.resize(read->Width, read->Height);
-    form.CentreOnScreen();
+    client = QSize(read->Width, read->Height);
   }
+  TGLForm form(timerSystem, 0, client);
+  if (!form.Running) {
+    std::cerr << "bench_form_frames: the form did not start\n";
+    return 1;
+  }
+  form.Scene.ModelIndex = std::uint16_t(arguments.Number("model", 0));
   {
     const ClientLayout layout = form.Layout();
-    std::cout << "window " << layout.Width << 'x' << layout.Height << std::endl;
+    std::cout << "window " << layout.Width << 'x' << layout.Height << "\nstrip " << layout.Strip
+              << std::endl;
   }
 
   // Each part is finished before it begins and before the next one does;
@@ -193,19 +196,35 @@ int main(int argc, char* argv[])
       return true;
     });
   } else if (!dump.empty()) {
-    const bool readBack = QGuiApplication::platformName() != QLatin1String("xcb");
-    form.KeepFrames(readBack);
-    pollUntil(poller, 0, [&, readBack] {
-      if (clock.Frames() < 3)
+    // The frames are presented as in a timed run; once three are, the
+    // display is read, and then one more frame, the same with the clock
+    // stopped, is drawn and read back before it is presented. Read in that
+    // order, the frame kept for comparing cannot mend what the others left on
+    // screen.
+    std::uint64_t shotAfter = 0;
+    pollUntil(poller, 0, [&] {
+      if (shotAfter == 0) {
+        if (clock.Frames() < 3)
+          return false;
+        if (RunChild({ExecutableDirectory() + "/bench_shoot", dump + "-shown.ppm"}).ExitStatus !=
+            0) {
+          std::cerr << "bench_form_frames: bench_shoot failed\n";
+          status = 1;
+          QCoreApplication::quit();
+          return true;
+        }
+        shotAfter = clock.Frames();
+        form.KeepFrames(true);
         return false;
-      // X11 lets the window be read back as the server shows it; elsewhere
-      // the frame is read back as it was drawn, before it was presented.
-      QImage image =
-          readBack ? form.LastFrame() : form.screen()->grabWindow(form.winId()).toImage();
-      const ClientLayout layout = form.Layout();
-      image = image.copy(0, 0, layout.Width, layout.VisibleHeight());
-      if (!image.convertToFormat(QImage::Format_RGB888).save(QString::fromStdString(dump), "PPM"))
+      }
+      if (clock.Frames() <= shotAfter || form.LastFrame().isNull())
+        return false;
+      if (!form.LastFrame()
+               .convertToFormat(QImage::Format_RGB888)
+               .save(QString::fromStdString(dump + "-drawn.ppm"), "PPM")) {
+        std::cerr << "bench_form_frames: cannot write " << dump << "-drawn.ppm\n";
         status = 1;
+      }
       QCoreApplication::quit();
       return true;
     });

@@ -33,6 +33,7 @@
 //
 // With LP_NUM_THREADS set in the environment, every loop gets it.
 #include "bench/BenchSupport.h"
+#include "tests/fixtures/FindPart.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -80,48 +81,20 @@ std::string middleHalf(const Loop& ours, const Loop& reference)
   return "rounds' middle half " + Fixed(at(0.25), 3) + " to " + Fixed(at(0.75), 3);
 }
 
-struct Image {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-};
-
-Image readPpm(const std::string& fileName)
-{
-  std::ifstream file(fileName, std::ios::binary);
-  std::string magic;
-  int maximum = 0;
-  Image image;
-  file >> magic >> image.width >> image.height >> maximum;
-  file.get();
-  if (!file || magic != "P6" || maximum != 255 || image.width <= 0 || image.height <= 0)
-    throw std::runtime_error(fileName + " is not a binary 8-bit PPM");
-  image.rgb.resize(std::size_t(image.width) * std::size_t(image.height) * 3);
-  file.read(reinterpret_cast<char*>(image.rgb.data()), std::streamsize(image.rgb.size()));
-  if (!file)
-    throw std::runtime_error(fileName + " ends early");
-  return image;
-}
-
-// Largest difference of one channel over the rows both images have at the
-// top, and how many pixels differ at all.
-std::pair<int, long> compareTop(const Image& a, const Image& b, int width, int height)
+// Largest difference of one channel between two images of one size, and how
+// many pixels differ at all.
+std::pair<int, long> compareImages(const RgbImage& a, const RgbImage& b)
 {
   int largest = 0;
   long differing = 0;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      bool differs = false;
-      for (int c = 0; c < 3; ++c) {
-        const int pa =
-            a.rgb[(std::size_t(y) * std::size_t(a.width) + std::size_t(x)) * 3 + std::size_t(c)];
-        const int pb =
-            b.rgb[(std::size_t(y) * std::size_t(b.width) + std::size_t(x)) * 3 + std::size_t(c)];
-        const int difference = std::abs(pa - pb);
-        largest = std::max(largest, difference);
-        differs = differs || difference != 0;
-      }
-      differing += differs ? 1 : 0;
+  for (std::size_t pixel = 0; pixel < a.Rgb.size(); pixel += 3) {
+    bool differs = false;
+    for (std::size_t c = 0; c < 3; ++c) {
+      const int difference = std::abs(int(a.Rgb[pixel + c]) - int(b.Rgb[pixel + c]));
+      largest = std::max(largest, difference);
+      differs = differs || difference != 0;
     }
+    differing += differs ? 1 : 0;
   }
   return {largest, differing};
 }
@@ -141,31 +114,96 @@ ChildReport runLoop(const Loop& loop, const std::vector<std::string>& more)
   return report;
 }
 
-// Each bare loop's image against the form's, over the form's image: the
-// visible rows. True when no pixel differs.
+// A loop's last frame of the image check as drawn, and how it stands on the
+// display: found in what the display showed as a whole, every pixel compared.
+struct Dumped {
+  RgbImage drawn;
+  bool found = false;
+  std::pair<int, long> shown; // largest channel difference, pixels that differ
+  ChildReport report;
+};
+
+Dumped dump(const Loop& loop, const std::string& stem)
+{
+  Dumped result;
+  result.report = runLoop(loop, {"--dump", stem});
+  result.drawn = ReadPpm(stem + "-drawn.ppm");
+  const RgbImage output = ReadPpm(stem + "-shown.ppm");
+  if (const auto at = FindPart(output, result.drawn)) {
+    result.found = true;
+    result.shown = compareImages(
+        result.drawn, output.Part(at->first, at->second, result.drawn.Width, result.drawn.Height));
+  }
+  return result;
+}
+
+std::string shownText(const Loop& loop, const Dumped& dumped)
+{
+  return loop.name + " " + std::to_string(dumped.drawn.Width) + "x" +
+         std::to_string(dumped.drawn.Height) + " " +
+         (dumped.found ? std::to_string(dumped.shown.second) + " (" +
+                             std::to_string(dumped.shown.first) + ")"
+                       : std::string("nowhere on the display"));
+}
+
+// The image check at one size. Every loop draws three frames with the clock
+// stopped. What the display shows of each loop's window must be that loop's
+// frame, every pixel of it, the panels' strip included. The bare loops are
+// given the form's own strip, and each one's frame must be the form's over
+// the rows its window has: the whole client, or the rows above the strip.
+// Frames set against the form's only for the record are in reported. The
+// bare loops keep the form's strip for the timed rounds. True when no pixel
+// differs where none may.
 bool checkImages(const std::string& dir, const std::string& label, const Loop& form,
-                 const std::vector<const Loop*>& bare)
+                 const std::vector<Loop*>& bare, const std::vector<const Loop*>& reported)
 {
   std::string stem = label;
   std::replace(stem.begin(), stem.end(), ' ', '-');
-  const std::string formFile = dir + "/form-" + stem + ".ppm";
-  runLoop(form, {"--dump", formFile});
-  const Image formImage = readPpm(formFile);
-  std::cout << "image " << label << ": " << formImage.width << "x" << formImage.height
-            << " visible rows, pixels that differ from the " << form.name
-            << "'s (largest channel difference):";
-  bool same = true;
-  for (std::size_t index = 0; index < bare.size(); ++index) {
-    const std::string file = dir + "/bare-" + std::to_string(index) + "-" + stem + ".ppm";
-    runLoop(*bare[index], {"--dump", file});
-    const Image image = readPpm(file);
-    if (image.width < formImage.width || image.height < formImage.height)
-      throw std::runtime_error(bare[index]->name + "'s image is smaller than the visible rows");
-    const auto [largest, count] = compareTop(formImage, image, formImage.width, formImage.height);
-    std::cout << (index == 0 ? " " : ", ") << bare[index]->name << " " << count << " (" << largest
-              << ")";
-    same = same && count == 0;
+  stem = dir + "/" + stem;
+  const Dumped formFrame = dump(form, stem + "-form");
+  bool same = formFrame.found && formFrame.shown.second == 0;
+  std::cout << "image " << label
+            << ": pixels the display shows otherwise than the loop drew them (largest channel "
+               "difference): "
+            << shownText(form, formFrame);
+
+  // The strip: the rows below the image, as the form's own painter drew them.
+  const int strip = int(formFrame.report.Number("strip"));
+  const std::string stripFile = stem + "-strip.ppm";
+  WritePpm(stripFile, formFrame.drawn.Rows(formFrame.drawn.Height - strip, strip));
+  std::vector<std::pair<const Loop*, Dumped>> bareFrames;
+  for (Loop* loop : bare) {
+    loop->command = with(loop->command, {"--panels", stripFile});
+    bareFrames.emplace_back(loop, dump(*loop, stem + "-bare-" + std::to_string(bareFrames.size())));
+    const Dumped& frame = bareFrames.back().second;
+    same = same && frame.found && frame.shown.second == 0;
+    std::cout << ", " << shownText(*loop, frame);
   }
+  std::vector<std::pair<const Loop*, Dumped>> reportedFrames;
+  for (const Loop* loop : reported) {
+    reportedFrames.emplace_back(
+        loop, dump(*loop, stem + "-reported-" + std::to_string(reportedFrames.size())));
+    const Dumped& frame = reportedFrames.back().second;
+    same = same && frame.found && frame.shown.second == 0;
+    std::cout << ", " << shownText(*loop, frame);
+  }
+  std::cout << std::endl;
+
+  std::cout << "image " << label << ": pixels that differ from the " << form.name
+            << "'s frame (largest channel difference):";
+  const auto against = [&](const std::pair<const Loop*, Dumped>& other, bool counts) {
+    const RgbImage& image = other.second.drawn;
+    if (image.Width != formFrame.drawn.Width || image.Height > formFrame.drawn.Height)
+      throw std::runtime_error(other.first->name + "'s frame is not of the form's client");
+    const auto [largest, count] = compareImages(formFrame.drawn.Rows(0, image.Height), image);
+    std::cout << ' ' << other.first->name << ' ' << image.Width << 'x' << image.Height << ' '
+              << count << " (" << largest << ")" << (counts ? "" : ", reported only") << ';';
+    return !counts || count == 0;
+  };
+  for (const auto& frame : bareFrames)
+    same = against(frame, true) && same;
+  for (const auto& frame : reportedFrames)
+    same = against(frame, false) && same;
   std::cout << std::endl;
   return same;
 }
@@ -251,18 +289,23 @@ int run(const Arguments& arguments)
 
   if (arguments.Flag("check")) {
     const std::string dir = arguments.Text("check", ".");
+    std::vector<Loop*> bare;
+    for (Loop& loop : loops)
+      if (loop.command.front() == bareProgram)
+        bare.push_back(&loop);
     bool same = false;
     if (wayland) {
       // The toolkit's buffer under the decoration has an alpha channel, and
       // llvmpipe rounds some blended pixels a little differently there: the
-      // decorated form's count is reported only.
-      checkImages(dir, label, loops[0], {&loops[1]});
-      same = checkImages(dir, label, loops[2], {&loops[1]});
+      // decorated form's frame is set against the others for the record
+      // only; as shown it must be as drawn all the same.
+      same = checkImages(dir, label, loops[2], bare, {&loops[0]});
     } else {
-      same = checkImages(dir, label, loops[0], {&loops[1], &loops[2]});
+      same = checkImages(dir, label, loops[0], bare, {});
     }
     if (!same) {
-      std::cerr << "bench_frames: the loops do not draw the same image\n";
+      std::cerr << "bench_frames: the display does not show what the loops drew, or the loops "
+                   "do not draw the same image\n";
       return 1;
     }
   }

@@ -1,8 +1,7 @@
 // The floor of the frame rate on Wayland: a plain xdg-shell toplevel with no
 // decoration, EGL on the Wayland platform and no toolkit, drawing what the
 // main form draws, as fast as it can (swap interval 0). Its options are those
-// of every bare loop (bench/BareLoop.h); its image is read back as it was
-// drawn, since a Wayland client cannot read what the compositor shows.
+// of every bare loop (bench/BareLoop.h).
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
@@ -49,20 +48,10 @@ public:
     serveEvents();
   }
 
-  // As drawn: the back buffer before it is presented.
-  std::vector<unsigned char> PresentAndCapture(int width, int height) override
+  void Settle() override
   {
-    const std::size_t rowBytes = std::size_t(width) * 3;
-    std::vector<unsigned char> bottomUp(rowBytes * std::size_t(height));
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
-    Swap();
-    // OpenGL's first row is the bottom one.
-    std::vector<unsigned char> rgb(bottomUp.size());
-    for (int row = 0; row < height; ++row)
-      std::memcpy(&rgb[std::size_t(row) * rowBytes],
-                  &bottomUp[std::size_t(height - 1 - row) * rowBytes], rowBytes);
-    return rgb;
+    if (wl_display_roundtrip(display) < 0)
+      throw std::runtime_error("the Wayland connection broke");
   }
 
 private:

@@ -54,6 +54,11 @@ tests=(
   libgtest-dev libgmock-dev libegl-dev weston locales
   desktop-file-utils appstream file lintian man-db clang-format
 )
+# The desktops the window tests read the display back on, beside weston:
+# openbox on the X server (xprop tells when it manages the screen), GNOME's
+# mutter and KDE's KWin with its window decoration, both with a session bus,
+# and the Wayland client library the screenshots of weston are taken with.
+desktops=(openbox x11-utils mutter kwin-wayland kwin-style-breeze dbus libwayland-dev)
 
 # The bare Wayland loop of the benchmarks: the client and EGL headers, the
 # protocol descriptions its xdg-shell code is generated from (the scanner
@@ -82,7 +87,7 @@ for group in "$@"; do
   case "$group" in
     run) packages+=(g++ "${build[@]}" "${runtime[@]}" xvfb "${screenshot[@]}") ;;
     test) packages+=(g++ "${build[@]}" "${runtime[@]}" "${xserver[@]}" "${screenshot[@]}"
-                     "${fuzz[@]}" "${tests[@]}") ;;
+                     "${fuzz[@]}" "${tests[@]}" "${desktops[@]}") ;;
     bench) packages+=(g++ "${build[@]}" "${runtime[@]}" "${xserver[@]}" libbenchmark-dev
                       "${benchWayland[@]}") ;;
     fuzz) packages+=("${build[@]}" "${fuzz[@]}") ;;

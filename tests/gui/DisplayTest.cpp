@@ -140,10 +140,27 @@ protected:
           },
           10000);
     }
+    KeepForLooking(when);
     ASSERT_FALSE(shown.isNull()) << failure;
     EXPECT_TRUE(sameImage(shown, drawn));
     ExpectPanels(shown);
   }
+
+  // Where NUBIVENT_TEST_KEEP_SHOTS names a folder, what the display showed
+  // is left there, named by the session, the case and the moment.
+  void KeepForLooking(const char* when)
+  {
+    const QString folder = qEnvironmentVariable("NUBIVENT_TEST_KEEP_SHOTS");
+    if (folder.isEmpty())
+      return;
+    std::string failure;
+    const QString name = QStringLiteral("%1/%2-%3-%4.png")
+                             .arg(folder, qEnvironmentVariable("NUBIVENT_TEST_SESSION", "x11"),
+                                  QString::fromLatin1(caseName), QString::fromLatin1(when))
+                             .replace(' ', '_');
+    DisplayOutput(failure).save(name);
+  }
+  const char* caseName = "";
 
   // The panels at their places, from the form's layout of 39 rows of the
   // colour panels at the bottom, 400 wide each at the left and right ends,
@@ -288,6 +305,7 @@ TEST_F(DisplayTest, ShowsWhatTheFormDrewAtEverySizeAndState)
     if (!windowManaged() && (row.action == Action::FullScreen || row.action == Action::F11))
       continue;
     SCOPED_TRACE(row.name);
+    caseName = row.name;
     RunCase(row);
     form.reset();
   }

@@ -1,22 +1,17 @@
 #include "tests/gui/FormHarness.h"
 
+#include "tests/fixtures/DisplayOutput.h"
 #include "tests/fixtures/FindPart.h"
 
-#include <xcb/xcb.h>
-
 #include <QCoreApplication>
-#include <QDateTime>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
 #include <cstdlib>
-#include <memory>
 
 void FormTest::SetUp()
 {
@@ -87,117 +82,29 @@ QImage FormTest::Shown() const
   return image.convertToFormat(QImage::Format_RGB32);
 }
 
-namespace {
-
-// The session's compositor, if any, as tests/gui/isolated-display.sh names it.
-QString compositor()
-{
-  return QString::fromLocal8Bit(qgetenv("NUBIVENT_TEST_COMPOSITOR"));
-}
-
-// weston's output, through its screenshooter (the compositor runs with
-// --debug, which offers it). It writes a file into its working folder.
-QImage westonOutput(std::string& failure)
-{
-  QTemporaryDir folder;
-  QProcess shooter;
-  shooter.setWorkingDirectory(folder.path());
-  shooter.start("weston-screenshooter", {});
-  if (!shooter.waitForFinished(20000) || shooter.exitCode() != 0) {
-    failure = "weston-screenshooter failed: " + shooter.readAllStandardError().toStdString();
-    return {};
-  }
-  const QStringList shots = QDir(folder.path()).entryList({"*.png"}, QDir::Files);
-  if (shots.size() != 1) {
-    failure = "weston-screenshooter left " + std::to_string(shots.size()) + " files";
-    return {};
-  }
-  return QImage(folder.filePath(shots.first())).convertToFormat(QImage::Format_RGB32);
-}
-
-// The root window of another X server: where mutter and KWin nested in it
-// show their output.
-QImage rootOf(const QByteArray& displayName, std::string& failure)
-{
-  int screenNumber = 0;
-  const std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> connection(
-      xcb_connect(displayName.constData(), &screenNumber), xcb_disconnect);
-  if (xcb_connection_has_error(connection.get()) != 0) {
-    failure = "cannot connect to the X server " + displayName.toStdString();
-    return {};
-  }
-  xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection.get()));
-  for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
-    xcb_screen_next(&screens);
-  const xcb_screen_t& screen = *screens.data;
-  const std::unique_ptr<xcb_get_image_reply_t, void (*)(void*)> reply(
-      xcb_get_image_reply(connection.get(),
-                          xcb_get_image(connection.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, screen.root, 0,
-                                        0, screen.width_in_pixels, screen.height_in_pixels, ~0u),
-                          nullptr),
-      std::free);
-  const int width = screen.width_in_pixels, height = screen.height_in_pixels;
-  if (!reply || reply->depth != 24 ||
-      xcb_get_image_data_length(reply.get()) != width * height * 4) {
-    failure = "cannot read the root window of " + displayName.toStdString();
-    return {};
-  }
-  // 24 bits in 32 a pixel, blue in the lowest byte: QImage's own layout.
-  return QImage(xcb_get_image_data(reply.get()), width, height, width * 4, QImage::Format_RGB32)
-      .copy();
-}
-
-// Where NUBIVENT_TEST_KEEP_SHOTS names a folder, an output in which the
-// form's frame was not found is left there beside the frame, to be looked at.
-void keepForLooking(const QImage& output, const QImage& frame)
-{
-  const QString folder = qEnvironmentVariable("NUBIVENT_TEST_KEEP_SHOTS");
-  if (folder.isEmpty())
-    return;
-  const QString stem = QStringLiteral("%1/%2-%3-")
-                           .arg(folder)
-                           .arg(QCoreApplication::applicationPid())
-                           .arg(QDateTime::currentMSecsSinceEpoch());
-  output.save(stem + "output.png");
-  frame.save(stem + "frame.png");
-}
-
-struct RgbOf {
-  const QImage& image;
-  int width() const { return image.width(); }
-  int height() const { return image.height(); }
-  unsigned rgb(int x, int y) const
-  {
-    return reinterpret_cast<const QRgb*>(image.constScanLine(y))[x] & 0xFFFFFFu;
-  }
-};
-
-} // namespace
-
 bool FormTest::DisplayReadsBack()
 {
-  const QString name = compositor();
-  return OnX11() || name == "weston" || name == "mutter" || name == "kwin";
+  const QByteArray compositor = qgetenv("NUBIVENT_TEST_COMPOSITOR");
+  return OnX11() || compositor == "weston" || compositor == "mutter" || compositor == "kwin";
+}
+
+QImage FormTest::DisplayOutput(std::string& failure) const
+{
+  if (OnX11())
+    return form->screen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+  return ReadSessionOutput(failure);
 }
 
 QImage FormTest::ShownByTheDisplay(const QImage& frame, std::string& failure) const
 {
   if (OnX11())
     return Shown();
-  const QString name = compositor();
-  QImage output;
-  if (name == "weston")
-    output = westonOutput(failure);
-  else if (name == "mutter" || name == "kwin")
-    output = rootOf(qgetenv("NUBIVENT_TEST_OUTPUT_DISPLAY"), failure);
-  else
-    failure = "this session lends no pixels back";
+  const QImage output = DisplayOutput(failure);
   if (output.isNull())
     return {};
   const QImage part = frame.convertToFormat(QImage::Format_RGB32);
   const auto at = FindPart(RgbOf{output}, RgbOf{part});
   if (!at) {
-    keepForLooking(output, part);
     failure = "the form's frame is nowhere on the " + std::to_string(output.width()) + " x " +
               std::to_string(output.height()) + " output";
     return {};

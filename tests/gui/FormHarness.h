@@ -78,6 +78,9 @@ protected:
   // KWin are nested in) and the client found in it. A null image where it
   // cannot be read or found, and failure says why.
   QImage ShownByTheDisplay(const QImage& frame, std::string& failure) const;
+  // The whole screen or output as the display shows it, the form's window
+  // among the rest.
+  QImage DisplayOutput(std::string& failure) const;
   // Whether this session lends what it shows back at all.
   static bool DisplayReadsBack();
   // Processes events, the frame loop running meanwhile, until the condition
