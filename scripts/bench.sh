@@ -6,10 +6,13 @@
 # real form (Qt, its window, its idle handler, the renderer) against bare
 # loops with no toolkit that host the same renderer and draw the same frame,
 # at client sizes 800x680, 1920x1080 and 3840x2160 (scale 1, so logical and
-# device pixels agree), each size after an image check (frozen clock, no
-# pixel of the visible rows may differ). The target, >= 0.97, is against the
-# bare window of the rows above the panels, which presents the least any
-# host can; against the bare window of the whole client it is reported. Then
+# device pixels agree), each size after an image check (frozen clock; what
+# the display shows of every loop's window, read back from the X server or
+# weston, must be its frame, strip included, and the bare loops, drawing the
+# form's strip, the form's frame: no pixel may differ). The target, >= 0.97,
+# is against the bare window of the rows above the panels, which presents the
+# least any host can; against the bare window of the whole client it is
+# reported. Then
 # the resident size after 100,000 frames against after 10,000 (<= 1.00, with
 # the warm-up from 1,000 frames, the heap in use and the bare loop's own
 # readings beside it), start-up against an empty Qt GL window, the noise and
