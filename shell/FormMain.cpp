@@ -95,15 +95,22 @@ void TGLForm::FormCreate()
   context->setFormat(requestedFormat());
   if (!context->create())
     throw EOSError(0);
-  // Start-up draws on a surface of its own: current on the window, the
-  // driver would make the window's buffers now, before the toolkit adds the
-  // margins of the decoration it draws under Wayland, and the first frame
-  // would be shown in a buffer of the old size, which mutter and KWin take
-  // for the window's size from then on.
   spareSurface = std::make_unique<QOffscreenSurface>();
   spareSurface->setFormat(context->format());
   spareSurface->create();
-  if (!spareSurface->isValid() || !context->makeCurrent(spareSurface.get()))
+  // On X11 start-up runs current on the window, whose drawable has the size
+  // it is shown at. Under Wayland the toolkit adds the margins of the
+  // decoration it draws to the window's buffer only when the window is
+  // shown: current on the window now, the driver would make a buffer without
+  // them, the first frame would be shown in it, and mutter and KWin take the
+  // first buffer for the window's size. There start-up runs on a surface of
+  // its own, and the toolkit sets the window's swap interval from its format
+  // at every swap.
+  QSurface* const startUpSurface =
+      QGuiApplication::platformName().startsWith(QLatin1String("wayland"))
+          ? static_cast<QSurface*>(spareSurface.get())
+          : this;
+  if (!context->makeCurrent(startUpSurface))
     throw EOSError(0);
   coverWatch = CoverWatch::Start(*this, [this](bool value) { setCovered(value); });
 
@@ -150,12 +157,6 @@ bool TGLForm::makeCurrentOnWindow()
   // Wayland window decoration) and stop when the decoration goes (full
   // screen) without unbinding it; the window's buffer is bound every time.
   glBindFramebuffer(GL_FRAMEBUFFER, context->defaultFramebufferObject());
-  // The interval belongs to the drawable it is set on: the window's, once it
-  // is current, and again after an expose, which follows a new one.
-  if (windowSwapInterval != swapInterval) {
-    windowSwapInterval = swapInterval;
-    swapControlled = SetCurrentSwapInterval(swapInterval) != SwapControl::Unavailable;
-  }
   return true;
 }
 
@@ -174,11 +175,8 @@ void TGLForm::SetVSync(bool On)
 
 void TGLForm::setSwapInterval(int interval)
 {
-  // Set on the window's drawable when it is next current; until then, what
-  // the window system offers.
   swapInterval = interval;
-  windowSwapInterval = -1;
-  swapControlled = SwapControlOffered();
+  swapControlled = SetCurrentSwapInterval(interval) != SwapControl::Unavailable;
 }
 
 void TGLForm::CentreOnScreen()
@@ -320,8 +318,6 @@ bool TGLForm::event(QEvent* event)
 
 void TGLForm::exposeEvent(QExposeEvent*)
 {
-  // A window system may give an exposed window a new drawable.
-  windowSwapInterval = -1;
   updateFrames();
   if (isExposed() && !Running)
     guarded([this] { drawStill(); });

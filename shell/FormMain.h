@@ -120,8 +120,6 @@ private:
   ColorPanel* pressedPanel = nullptr;
   const int requestedSwapInterval;
   int swapInterval = 0;
-  // The interval last set on the window's drawable; -1 when it is to be set.
-  int windowSwapInterval = -1;
   bool swapControlled = false;
 
   // The painted strip and what it was painted from.

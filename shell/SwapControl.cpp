@@ -23,15 +23,3 @@ SwapControl SetCurrentSwapInterval(int interval)
                                                         : SwapControl::Unavailable;
   return SwapControl::Unavailable;
 }
-
-bool SwapControlOffered()
-{
-  if (eglGetCurrentContext() != EGL_NO_CONTEXT)
-    return true;
-  Display* display = glXGetCurrentDisplay();
-  if (display == nullptr)
-    return false;
-  const int screen = DefaultScreen(display);
-  return epoxy_has_glx_extension(display, screen, "GLX_EXT_swap_control") ||
-         epoxy_has_glx_extension(display, screen, "GLX_MESA_swap_control");
-}

@@ -4,7 +4,3 @@
 // nothing. Returns which one took it.
 enum class SwapControl { Unavailable, Egl, GlxExt, GlxMesa };
 SwapControl SetCurrentSwapInterval(int interval);
-
-// Whether the current context's window system offers a way to set the swap
-// interval, without setting it.
-bool SwapControlOffered();
