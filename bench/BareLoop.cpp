@@ -3,9 +3,9 @@
 #include "bench/BareLoop.h"
 #include "bench/PartSums.h"
 
-#include "platform/Clock.h"
+#include "core/Clock.h"
 #include "shell/FormDescription.h"
-#include "shell/FrameHeap.h"
+#include "os/FrameHeap.h"
 #include "shell/OptionValues.h"
 
 #include <algorithm>

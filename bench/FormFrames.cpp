@@ -35,10 +35,10 @@
 
 #include "bench/BenchSupport.h"
 #include "bench/PartSums.h"
-#include "platform/Application.h"
-#include "platform/Clock.h"
+#include "app/Application.h"
+#include "core/Clock.h"
 #include "shell/FormMain.h"
-#include "shell/FrameHeap.h"
+#include "os/FrameHeap.h"
 #include "shell/OptionValues.h"
 #include "shell/TimerUnit.h"
 

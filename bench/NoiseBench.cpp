@@ -4,7 +4,7 @@
 #include <epoxy/gl.h>
 
 #include "bench/BenchSupport.h"
-#include "platform/EglContext.h"
+#include "tests/gl/EglContext.h"
 #include "bench/RecordedRuns.h"
 #include "clouds/NoiseTextures.h"
 

@@ -3,7 +3,7 @@
 // by a pure function; BeginCloudPass and EndCloudPass only hand them and the
 // noise octaves to the driver, around the draw of the chosen model.
 #include "clouds/NoiseTextures.h"
-#include "platform/PanelColor.h"
+#include "core/PanelColor.h"
 
 #include <array>
 #include <cstdint>

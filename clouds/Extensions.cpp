@@ -2,7 +2,7 @@
 
 #include "clouds/Extensions.h"
 
-#include "platform/AsciiText.h"
+#include "core/AsciiText.h"
 
 #include <algorithm>
 

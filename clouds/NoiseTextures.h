@@ -2,7 +2,7 @@
 // The eight tiling value-noise octaves the clouds are made of. Generating the
 // bytes is pure; only UploadNoiseTexture and CreateNoiseTextures talk to
 // OpenGL.
-#include "platform/GLName.h"
+#include "core/GLName.h"
 
 #include <array>
 #include <cstddef>

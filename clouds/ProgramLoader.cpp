@@ -2,7 +2,8 @@
 
 #include "clouds/ProgramLoader.h"
 
-#include "platform/Files.h"
+#include "core/DriverText.h"
+#include "os/Files.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -13,12 +14,6 @@ namespace {
 
 constexpr std::uint8_t kCarriageReturn = 13;
 constexpr std::uint8_t kLineFeed = 10;
-
-std::string driverText(GLenum name)
-{
-  const auto* text = reinterpret_cast<const char*>(glGetString(name));
-  return text != nullptr ? std::string(text) : std::string();
-}
 
 } // namespace
 
@@ -78,7 +73,7 @@ GLProgram LoadProgram(std::uint32_t Target, const std::string& FileName)
   // reads nothing, and never more than the text holds. Twice the longest file
   // still fits a GLsizei.
   glProgramStringARB(Target, GL_PROGRAM_FORMAT_ASCII_ARB, GLsizei(text.size()), text.data());
-  const std::string error = driverText(GL_PROGRAM_ERROR_STRING_ARB);
+  const std::string error = DriverText(GL_PROGRAM_ERROR_STRING_ARB);
   if (!error.empty())
     throw std::runtime_error(FileName + "->" + error);
   return program;

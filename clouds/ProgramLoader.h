@@ -1,7 +1,7 @@
 #pragma once
 // Loading the ARB assembly programs from their text files. Turning a file's
 // bytes into the program text is pure; LoadProgram needs the current context.
-#include "platform/GLName.h"
+#include "core/GLName.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // The three colour panels along the bottom of the form. They are drawn into
 // the form's one OpenGL surface, so a panel is only its caption and colour;
 // where it lies comes from the form's layout.
-#include "platform/PanelColor.h"
+#include "core/PanelColor.h"
 #include "shell/ClientLayout.h"
 
 #include <QImage>

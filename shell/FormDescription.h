@@ -2,7 +2,7 @@
 // The main form as it is designed: sizes in logical pixels (96 per inch) and
 // what the three colour panels start with. The panels' colours are
 // 0x00BBGGRR values, red in the lowest byte.
-#include "platform/PanelColor.h"
+#include "core/PanelColor.h"
 
 namespace FormDescription {
 

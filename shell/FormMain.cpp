@@ -2,13 +2,15 @@
 
 #include "shell/FormMain.h"
 
-#include "platform/Application.h"
-#include "platform/Dialogs.h"
-#include "platform/Errors.h"
+#include "app/Application.h"
+#include "core/Dialogs.h"
+#include "core/Errors.h"
 #include "shell/CoverWatch.h"
 #include "shell/PixelFormat.h"
+#include "shell/QtDialogs.h"
 #include "shell/SwapControl.h"
 
+#include <QCoreApplication>
 #include <QExposeEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -73,6 +75,10 @@ TGLForm::TGLForm(TTimerSystem& timerSystem, int presentInterval, QSize clientSiz
   idleTimer.setInterval(0);
   connect(&idleTimer, &QTimer::timeout, this, &TGLForm::onIdle);
 
+  // The toolkit's dialogs and its way to end the event loop serve the
+  // program while the form lives.
+  SetHostDialogs(QtMessageBox, QtPickColour);
+  Application().SetHostQuit([] { QCoreApplication::quit(); });
   guarded([this] { FormCreate(); });
 }
 
@@ -80,6 +86,8 @@ TGLForm::~TGLForm()
 {
   idleTimer.stop();
   guarded([this] { FormDestroy(); });
+  Application().SetHostQuit({});
+  SetHostDialogs({}, {});
 }
 
 void TGLForm::FormCreate()

@@ -8,7 +8,7 @@
 #include "clouds/Extensions.h"
 #include "clouds/NoiseTextures.h"
 #include "clouds/ProgramLoader.h"
-#include "platform/Files.h"
+#include "os/Files.h"
 #include "shell/HudText.h"
 
 #include <algorithm>

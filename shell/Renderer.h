@@ -7,8 +7,8 @@
 #include "clouds/NoiseTextures.h"
 #include "geometry/SkyBox.h"
 #include "geometry/Primitive.h"
-#include "platform/GLName.h"
-#include "platform/PanelColor.h"
+#include "core/GLName.h"
+#include "core/PanelColor.h"
 #include "shell/TimerUnit.h"
 #include "textures/TexFont.h"
 

@@ -2,6 +2,7 @@
 
 #include "shell/TimedRun.h"
 
+#include "core/DriverText.h"
 #include "shell/FormMain.h"
 #include "shell/FrameReport.h"
 
@@ -11,16 +12,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
-
-namespace {
-
-std::string driverText(GLenum name)
-{
-  const auto* text = reinterpret_cast<const char*>(glGetString(name));
-  return text != nullptr ? text : "";
-}
-
-} // namespace
 
 TimedRun::TimedRun(TGLForm& watched, const RunOptions& runOptions, int longestWaitForWindowMs)
     : form(watched),
@@ -50,8 +41,8 @@ void TimedRun::framePresented()
   ++presented;
   if (presented == 1) {
     waitForWindow.stop();
-    renderer = driverText(GL_RENDERER);
-    glVersion = driverText(GL_VERSION);
+    renderer = DriverText(GL_RENDERER);
+    glVersion = DriverText(GL_VERSION);
   } else if (!ending) {
     frameTimes.push_back(form.TimerSystem.FrameTime);
     runSeconds += form.TimerSystem.FrameTime;

@@ -1,7 +1,7 @@
 #pragma once
 // Frame timing: the duration of each frame and the frame rate over the last
 // second, counted in slots of a tenth of a second.
-#include "platform/Clock.h"
+#include "core/Clock.h"
 
 #include <array>
 #include <cstdint>

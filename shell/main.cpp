@@ -1,9 +1,9 @@
 // Nubivent Demo: animated procedural clouds.
-#include "platform/Application.h"
-#include "platform/Clock.h"
+#include "app/Application.h"
+#include "core/Clock.h"
 #include "shell/CommandLine.h"
 #include "shell/FormMain.h"
-#include "shell/FrameHeap.h"
+#include "os/FrameHeap.h"
 #include "shell/LostDisplay.h"
 #include "shell/TimedRun.h"
 #include "shell/TimerUnit.h"

@@ -1,7 +1,7 @@
 #include "textures/TexFont.h"
 
-#include "platform/Errors.h"
-#include "platform/Files.h"
+#include "core/Errors.h"
+#include "os/Files.h"
 #include "textures/Textures.h"
 
 #include <epoxy/gl.h>

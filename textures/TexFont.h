@@ -3,7 +3,7 @@
 // c in column c % 16, row c / 16 from the top), a table of glyph widths and
 // one display list per byte code. Text is Windows-1252; Ö Ä Ü ö ä ü ß are
 // drawn from cells 0 to 6. The pure parts below are used without a context.
-#include "platform/GLName.h"
+#include "core/GLName.h"
 
 #include <array>
 #include <cstdint>

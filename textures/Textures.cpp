@@ -1,10 +1,10 @@
 #include "textures/Textures.h"
 
-#include "platform/Dialogs.h"
-#include "platform/Errors.h"
-#include "platform/Files.h"
-#include "platform/AsciiText.h"
-#include "platform/Resources.h"
+#include "core/Dialogs.h"
+#include "core/Errors.h"
+#include "os/Files.h"
+#include "core/AsciiText.h"
+#include "textures/Resources.h"
 #include "textures/BmpDecoder.h"
 #include "textures/JpegDecoder.h"
 #include "textures/TgaDecoder.h"
@@ -110,7 +110,7 @@ Outcome readTga(const std::string& fileName, std::uint32_t& texture, bool fromRe
 {
   TgaDecoded decoded;
   if (fromResource) {
-    ResourceLookup resource = FindResource("TGA", ResourceNameOf(fileName));
+    ResourceLookup resource = LookUpResource("TGA", ResourceNameOf(fileName));
     if (resource.result == ResourceLookup::Result::NotFound)
       return Failure{"File not found in resource - " + fileName, "TGA Texture"};
     if (resource.result == ResourceLookup::Result::Unreadable)
@@ -186,7 +186,7 @@ Outcome readBmp(const std::string& fileName, std::uint32_t& texture, bool fromRe
 {
   BmpDecoded decoded;
   if (fromResource) {
-    ResourceLookup resource = FindResource("BMP", ResourceNameOf(fileName));
+    ResourceLookup resource = LookUpResource("BMP", ResourceNameOf(fileName));
     if (resource.result == ResourceLookup::Result::NotFound)
       return Failure{"File not found in resource - " + fileName, "BMP Texture"};
     if (resource.result == ResourceLookup::Result::Unreadable)
@@ -215,7 +215,7 @@ Outcome readJpg(const std::string& fileName, std::uint32_t& texture, bool fromRe
   // A decode error after the header raises EJPEG to the caller.
   JpegDecoded decoded;
   if (fromResource) {
-    ResourceLookup resource = FindResource("JPEG", ResourceNameOf(fileName));
+    ResourceLookup resource = LookUpResource("JPEG", ResourceNameOf(fileName));
     if (resource.result == ResourceLookup::Result::NotFound)
       return Failure{"File not found in resource - " + fileName, "JPG Texture"};
     if (resource.result == ResourceLookup::Result::Unreadable)

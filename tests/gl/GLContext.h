@@ -1,7 +1,7 @@
 #pragma once
-// The gl tier's fixture: a headless context (platform/EglContext.h) rendering
+// The gl tier's fixture: a headless context (tests/gl/EglContext.h) rendering
 // into a framebuffer object. Tests skip when no context can be made.
-#include "platform/EglContext.h"
+#include "tests/gl/EglContext.h"
 
 #include <epoxy/gl.h>
 

@@ -5,8 +5,8 @@
 
 #include "tests/gui/FormHarness.h"
 
-#include "platform/Application.h"
-#include "platform/Errors.h"
+#include "app/Application.h"
+#include "core/Errors.h"
 #include "textures/TexFont.h"
 #include "tests/fixtures/ChildProcess.h"
 #include "tests/fixtures/HostileFiles.h"

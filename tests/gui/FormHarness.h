@@ -2,9 +2,9 @@
 // Drives the real main form: a private copy of the data folder as its
 // executable folder, message boxes and the colour picker recorded, frames
 // drawn on demand and read back as they are shown.
-#include "platform/Application.h"
-#include "platform/Clock.h"
-#include "platform/Dialogs.h"
+#include "app/Application.h"
+#include "core/Clock.h"
+#include "core/Dialogs.h"
 #include "shell/FormMain.h"
 #include "shell/TimerUnit.h"
 

@@ -3,7 +3,7 @@
 
 #include "clouds/Extensions.h"
 #include "clouds/ProgramLoader.h"
-#include "platform/EglContext.h"
+#include "tests/gl/EglContext.h"
 #include "tests/fixtures/ChildProcess.h"
 #include "tests/fixtures/HostileFiles.h"
 

@@ -4,8 +4,8 @@
 // context of its own. A file that cannot be opened is answered as its reader
 // answers one: an input/output error for the font's two files, the loader's
 // message for a program, the reader's message for a BMP or JPG image.
-#include "platform/EglContext.h"
-#include "platform/Errors.h"
+#include "tests/gl/EglContext.h"
+#include "core/Errors.h"
 #include "shell/Renderer.h"
 #include "tests/fixtures/ImageFixtures.h"
 #include "tests/fixtures/TextureTestSupport.h"

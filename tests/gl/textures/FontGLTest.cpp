@@ -1,6 +1,6 @@
 #include "tests/gl/GLContext.h"
 
-#include "platform/Errors.h"
+#include "core/Errors.h"
 #include "tests/fixtures/TextureTestSupport.h"
 #include "textures/TexFont.h"
 

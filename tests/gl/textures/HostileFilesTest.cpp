@@ -2,8 +2,8 @@
 // file, or a file far larger than what is read of it. Each row runs in a child
 // process of its own with a context of its own and a deadline, so a reader that
 // blocks or reads without end fails its row instead of holding the test.
-#include "platform/EglContext.h"
-#include "platform/Errors.h"
+#include "tests/gl/EglContext.h"
+#include "core/Errors.h"
 
 #include "tests/fixtures/ChildProcess.h"
 #include "tests/fixtures/HostileFiles.h"

@@ -22,3 +22,12 @@ public:
     return std::chrono::steady_clock::now().time_since_epoch().count();
   }
 };
+
+// A counter that stands still: every frame lasts 0 s, so the clouds and the
+// frame rate line come out the same in every run and two frames in a row
+// draw the same image.
+class FrozenClock final : public IClock {
+public:
+  std::int64_t Frequency() const override { return 1'000'000'000; }
+  std::int64_t Counter() const override { return 0; }
+};

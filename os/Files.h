@@ -27,7 +27,7 @@ public:
 
   Opening State() const { return state; }
   bool IsOpen() const { return state == Opening::Open; }
-  // The errno of a failed opening; 0 otherwise.
+  // The system's error number of a failed opening; 0 otherwise.
   int Error() const { return error; }
   // The size the file had when it was opened, in bytes.
   std::uint64_t Size() const { return size; }
@@ -51,7 +51,9 @@ public:
   int ReadUpTo(std::size_t Limit, std::vector<std::uint8_t>& Into) const;
 
 private:
-  int descriptor = -1;
+  // The system's handle of the open file; kNoFile while none is open.
+  static constexpr std::intptr_t kNoFile = -1;
+  std::intptr_t file = kNoFile;
   Opening state = Opening::Missing;
   int error = 0;
   std::uint64_t size = 0;

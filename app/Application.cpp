@@ -1,9 +1,7 @@
-#include "platform/Application.h"
+#include "app/Application.h"
 
-#include "platform/Dialogs.h"
-#include "platform/Files.h"
-
-#include <QCoreApplication>
+#include "core/Dialogs.h"
+#include "os/Files.h"
 
 #include <optional>
 
@@ -17,17 +15,20 @@ std::string ApplicationObject::ExeDir() const
 {
   if (!exeDirOverride.empty())
     return exeDirOverride;
-  // The kernel's record keeps the folder's bytes as they are; Qt's answer has
-  // been through a text encoding, which replaces whatever is not valid in it.
+  // The system's record keeps the folder's bytes as they are, where a
+  // toolkit's answer has been through a text encoding, which replaces
+  // whatever is not valid in it. Without a record, the data files are looked
+  // for where the program was started.
   if (std::optional<std::string> folder = RunningExecutableFolder())
     return *std::move(folder);
-  return QCoreApplication::applicationDirPath().toStdString();
+  return ".";
 }
 
 void ApplicationObject::Terminate()
 {
   terminated = true;
-  QCoreApplication::quit();
+  if (hostQuit)
+    hostQuit();
 }
 
 std::string ExceptionBoxText(const std::string& message)

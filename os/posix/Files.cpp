@@ -1,6 +1,6 @@
-#include "platform/Files.h"
+#include "os/Files.h"
 
-#include "platform/Errors.h"
+#include "core/Errors.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -33,7 +33,7 @@ RegularFile::RegularFile(const std::string& fileName)
   // between. Without O_NONBLOCK, opening a FIFO waits for a writer.
   if (!isRegularFile(fileName))
     return;
-  descriptor = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int descriptor = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) {
     error = errno;
     state = isRegularFile(fileName) ? Opening::Unopenable : Opening::Missing;
@@ -42,17 +42,17 @@ RegularFile::RegularFile(const std::string& fileName)
   struct stat status {};
   if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
     ::close(descriptor);
-    descriptor = -1;
     return;
   }
+  file = descriptor;
   state = Opening::Open;
   size = std::uint64_t(status.st_size);
 }
 
 RegularFile::~RegularFile()
 {
-  if (descriptor >= 0)
-    ::close(descriptor);
+  if (file != kNoFile)
+    ::close(int(file));
 }
 
 RegularFile::Chunk RegularFile::ReadAt(std::uint64_t Offset, std::span<std::uint8_t> Into) const
@@ -68,7 +68,7 @@ RegularFile::Chunk RegularFile::ReadAt(std::uint64_t Offset, std::span<std::uint
     if (at > kLastOffset)
       break;
     const std::size_t wanted = std::min(Into.size() - chunk.Count, kReadStep);
-    const ssize_t got = ::pread(descriptor, Into.data() + chunk.Count, wanted, off_t(at));
+    const ssize_t got = ::pread(int(file), Into.data() + chunk.Count, wanted, off_t(at));
     if (got < 0 && errno == EINTR)
       continue;
     if (got < 0) {

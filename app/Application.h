@@ -2,6 +2,7 @@
 // The application object: title, executable folder, terminate request and the
 // handler that reports exceptions escaping from our code.
 #include <exception>
+#include <functional>
 #include <string>
 
 class ApplicationObject {
@@ -12,10 +13,12 @@ public:
   std::string ExeDir() const;
   void SetExeDirOverride(std::string dir) { exeDirOverride = std::move(dir); }
 
-  // Asks the message loop to end; a request made before the loop starts
-  // keeps it from starting at all.
+  // Asks the host's message loop to end; a request made before the loop
+  // starts keeps it from starting at all.
   void Terminate();
   bool Terminated() const { return terminated; }
+  // How the host that runs the demo ends its message loop; empty when it goes.
+  void SetHostQuit(std::function<void()> quit) { hostQuit = std::move(quit); }
 
   // Reports an exception in a modal error box captioned with the title.
   void HandleException(std::exception_ptr error) const;
@@ -23,6 +26,7 @@ public:
 private:
   std::string exeDirOverride;
   bool terminated = false;
+  std::function<void()> hostQuit;
 };
 
 ApplicationObject& Application();

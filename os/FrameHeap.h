@@ -6,10 +6,5 @@
 // and the next frame faults every one of those pages in again, zero-filled:
 // measured, that was more than half of a frame's time. A pad kept at the top
 // of the heap, larger than one frame's blocks, stops the churn.
-#include <malloc.h>
-
-inline void KeepHeapForFrames()
-{
-  constexpr int kTopPad = 16 << 20;
-  mallopt(M_TOP_PAD, kTopPad);
-}
+// Where the heap has no such behaviour, nothing needs to be done.
+void KeepHeapForFrames();

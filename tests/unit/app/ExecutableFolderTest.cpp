@@ -1,5 +1,5 @@
-#include "platform/Application.h"
-#include "platform/Files.h"
+#include "app/Application.h"
+#include "os/Files.h"
 
 #include "tests/fixtures/ChildProcess.h"
 

@@ -1,5 +1,5 @@
-#include "platform/Application.h"
-#include "platform/Errors.h"
+#include "app/Application.h"
+#include "core/Errors.h"
 
 #include <gtest/gtest.h>
 

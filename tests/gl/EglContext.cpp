@@ -1,4 +1,4 @@
-#include "platform/EglContext.h"
+#include "tests/gl/EglContext.h"
 
 EglContext::EglContext()
 {

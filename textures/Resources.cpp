@@ -1,0 +1,39 @@
+#include "textures/Resources.h"
+
+namespace {
+
+std::span<const Resource>& registered()
+{
+  static std::span<const Resource> table;
+  return table;
+}
+
+} // namespace
+
+void RegisterResources(std::span<const Resource> table)
+{
+  registered() = table;
+}
+
+ResourceLookup LookUpResource(const std::string& type, const std::string& name)
+{
+  ResourceLookup lookup;
+  // An empty name matches no resource, even if resources of that type exist.
+  if (name.empty() || type.empty())
+    return lookup;
+  for (const Resource& resource : registered()) {
+    if (resource.Type == type && resource.Name == name) {
+      lookup.result = ResourceLookup::Result::Found;
+      lookup.bytes.assign(resource.Bytes.begin(), resource.Bytes.end());
+      return lookup;
+    }
+  }
+  return lookup;
+}
+
+// A name without "." has no resource name, and so matches no resource.
+std::string ResourceNameOf(const std::string& fileName)
+{
+  const std::size_t dot = fileName.find('.');
+  return dot == std::string::npos ? std::string() : fileName.substr(0, dot);
+}
