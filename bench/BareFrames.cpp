@@ -5,6 +5,8 @@
 #include <epoxy/glx.h>
 
 #include "bench/BareLoop.h"
+#include "frame/FormDescription.h"
+#include "hosts/linux/SwapControl.h"
 
 #include <stdexcept>
 
@@ -47,16 +49,16 @@ private:
     display = XOpenDisplay(nullptr);
     if (display == nullptr)
       throw std::runtime_error("cannot open the X display");
-    // The form's pixel format: 8-bit red, green and blue, no alpha, depth 24,
-    // no stencil, double buffered.
+    constexpr FormDescription::PixelFormatBits bits = FormDescription::kPixelFormat;
     // clang-format off
     const int attributes[] = {
         GLX_X_RENDERABLE, True,
         GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT,
         GLX_RENDER_TYPE, GLX_RGBA_BIT,
-        GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, GLX_ALPHA_SIZE, 0,
-        GLX_DEPTH_SIZE, 24, GLX_STENCIL_SIZE, 0,
-        GLX_DOUBLEBUFFER, True,
+        GLX_RED_SIZE, bits.Red, GLX_GREEN_SIZE, bits.Green, GLX_BLUE_SIZE, bits.Blue,
+        GLX_ALPHA_SIZE, bits.Alpha,
+        GLX_DEPTH_SIZE, bits.Depth, GLX_STENCIL_SIZE, bits.Stencil,
+        GLX_DOUBLEBUFFER, bits.DoubleBuffered ? True : False,
         None,
     };
     // clang-format on
@@ -92,11 +94,7 @@ private:
     }
     if (!glXMakeContextCurrent(display, window, window, context))
       throw std::runtime_error("cannot make the GLX context current");
-    const int screen = DefaultScreen(display);
-    if (epoxy_has_glx_extension(display, screen, "GLX_EXT_swap_control"))
-      glXSwapIntervalEXT(display, window, 0);
-    else if (epoxy_has_glx_extension(display, screen, "GLX_MESA_swap_control"))
-      glXSwapIntervalMESA(0);
+    SetCurrentSwapInterval(0);
   }
 
   void release()

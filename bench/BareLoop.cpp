@@ -4,9 +4,9 @@
 #include "bench/PartSums.h"
 
 #include "core/Clock.h"
-#include "shell/FormDescription.h"
+#include "frame/FormDescription.h"
 #include "os/FrameHeap.h"
-#include "shell/OptionValues.h"
+#include "app/OptionValues.h"
 
 #include <algorithm>
 #include <clocale>
@@ -19,14 +19,6 @@
 #include <string>
 
 namespace {
-
-// Counter stands still: every frame lasts 0 s, so the clouds and the frame
-// rate line are the same in every run.
-class FrozenClock final : public IClock {
-public:
-  std::int64_t Frequency() const override { return 1'000'000'000; }
-  std::int64_t Counter() const override { return 0; }
-};
 
 // The window colour of the toolkit's default palette, behind the two colour
 // panels' row.

@@ -36,8 +36,8 @@
 // Reports "window WxH", "frames N", "seconds S" and "rss_kb N" on standard
 // output.
 #include "bench/BenchSupport.h"
-#include "shell/ClientLayout.h"
-#include "shell/Renderer.h"
+#include "frame/ClientLayout.h"
+#include "frame/Renderer.h"
 
 #include <vector>
 

@@ -5,7 +5,7 @@
 #include <epoxy/gl.h>
 
 #include "bench/BenchSupport.h"
-#include "shell/PixelFormat.h"
+#include "shell/SurfaceFormat.h"
 
 #include <QApplication>
 #include <QOpenGLContext>
@@ -20,7 +20,7 @@ public:
   EmptyGLWindow()
   {
     setSurfaceType(QWindow::OpenGLSurface);
-    setFormat(PixelFormat());
+    setFormat(SurfaceFormat());
     resize(800, 680);
   }
 

@@ -39,8 +39,8 @@
 #include "core/Clock.h"
 #include "shell/FormMain.h"
 #include "os/FrameHeap.h"
-#include "shell/OptionValues.h"
-#include "shell/TimerUnit.h"
+#include "app/OptionValues.h"
+#include "frame/TimerUnit.h"
 
 #include <QApplication>
 #include <QImage>
@@ -66,7 +66,7 @@ public:
     ++reads;
     if (readAt)
       readAt();
-    return frozen ? 0 : steady.Counter();
+    return frozen ? stopped.Counter() : steady.Counter();
   }
   // Frames begun so far: every read after the one the timer made when it was built.
   std::uint64_t Frames() const { return reads == 0 ? 0 : reads - 1; }
@@ -75,6 +75,7 @@ public:
 
 private:
   SteadyClock steady;
+  FrozenClock stopped;
   bool frozen;
   mutable std::uint64_t reads = 0;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // What the frame benchmark's loops count of a frame's parts when each part
 // is finished on its own, and the lines they report it in.
-#include "shell/Renderer.h"
+#include "frame/Renderer.h"
 
 #include <cstdint>
 #include <ostream>

@@ -6,6 +6,8 @@
 #include <epoxy/gl.h>
 
 #include "bench/BareLoop.h"
+#include "frame/FormDescription.h"
+#include "hosts/linux/SwapControl.h"
 
 #include <wayland-client.h>
 #include <wayland-egl.h>
@@ -129,14 +131,15 @@ private:
       throw std::runtime_error("cannot initialise EGL on the Wayland display");
     if (!eglBindAPI(EGL_OPENGL_API))
       throw std::runtime_error("EGL offers no desktop OpenGL");
-    // The form's pixel format: 8-bit red, green and blue, no alpha, depth 24,
-    // no stencil.
+    // An EGL window surface is always double buffered.
+    constexpr FormDescription::PixelFormatBits bits = FormDescription::kPixelFormat;
     // clang-format off
     const EGLint attributes[] = {
         EGL_SURFACE_TYPE, EGL_WINDOW_BIT,
         EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-        EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 0,
-        EGL_DEPTH_SIZE, 24, EGL_STENCIL_SIZE, 0,
+        EGL_RED_SIZE, bits.Red, EGL_GREEN_SIZE, bits.Green, EGL_BLUE_SIZE, bits.Blue,
+        EGL_ALPHA_SIZE, bits.Alpha,
+        EGL_DEPTH_SIZE, bits.Depth, EGL_STENCIL_SIZE, bits.Stencil,
         EGL_NONE,
     };
     // clang-format on
@@ -154,14 +157,15 @@ private:
         eglGetConfigAttrib(eglDisplay, candidate, attribute, &value);
         return value;
       };
-      if (size(EGL_RED_SIZE) == 8 && size(EGL_GREEN_SIZE) == 8 && size(EGL_BLUE_SIZE) == 8 &&
-          size(EGL_ALPHA_SIZE) == 0 && size(EGL_DEPTH_SIZE) == 24) {
+      if (size(EGL_RED_SIZE) == bits.Red && size(EGL_GREEN_SIZE) == bits.Green &&
+          size(EGL_BLUE_SIZE) == bits.Blue && size(EGL_ALPHA_SIZE) == bits.Alpha &&
+          size(EGL_DEPTH_SIZE) == bits.Depth) {
         config = candidate;
         break;
       }
     }
     if (config == nullptr)
-      throw std::runtime_error("no EGL configuration has 8-bit colour, no alpha and depth 24");
+      throw std::runtime_error("no EGL configuration has the form's colour, alpha and depth bits");
     // A compatibility context, as the form asks for: the assembly programs
     // are not in a core one.
     const EGLint contextAttributes[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK,
@@ -177,7 +181,7 @@ private:
       throw std::runtime_error("cannot create the EGL window surface");
     if (!eglMakeCurrent(eglDisplay, eglSurface, eglSurface, context))
       throw std::runtime_error("cannot make the EGL context current");
-    eglSwapInterval(eglDisplay, 0);
+    SetCurrentSwapInterval(0);
   }
 
   // Whatever the compositor sent, without waiting for more.

@@ -3,7 +3,7 @@
 // the form's one OpenGL surface, so a panel is only its caption and colour;
 // where it lies comes from the form's layout.
 #include "core/PanelColor.h"
-#include "shell/ClientLayout.h"
+#include "frame/ClientLayout.h"
 
 #include <QImage>
 #include <QString>

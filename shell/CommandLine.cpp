@@ -1,6 +1,6 @@
 #include "shell/CommandLine.h"
 
-#include "shell/OptionValues.h"
+#include "app/OptionValues.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

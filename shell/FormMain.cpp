@@ -6,9 +6,9 @@
 #include "core/Dialogs.h"
 #include "core/Errors.h"
 #include "shell/CoverWatch.h"
-#include "shell/PixelFormat.h"
+#include "shell/SurfaceFormat.h"
 #include "shell/QtDialogs.h"
-#include "shell/SwapControl.h"
+#include "hosts/linux/SwapControl.h"
 
 #include <QCoreApplication>
 #include <QExposeEvent>
@@ -58,7 +58,7 @@ TGLForm::TGLForm(TTimerSystem& timerSystem, int presentInterval, QSize clientSiz
   setSurfaceType(QWindow::OpenGLSurface);
   // The toolkit applies the format's interval itself on some platforms (on
   // every swap under Wayland), so it must agree with what is asked below.
-  QSurfaceFormat surfaceFormat = PixelFormat();
+  QSurfaceFormat surfaceFormat = SurfaceFormat();
   surfaceFormat.setSwapInterval(requestedSwapInterval);
   setFormat(surfaceFormat);
   // The title bar's text begins with a blank; the application's title,

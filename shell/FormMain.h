@@ -3,10 +3,10 @@
 // renderer, which draws the image and, along the bottom, the three colour
 // panels; the form handles start-up and shutdown, runs the frames while the
 // image can be seen, and turns keys and clicks into settings.
-#include "shell/ClientLayout.h"
+#include "frame/ClientLayout.h"
 #include "shell/ColorPanel.h"
-#include "shell/Renderer.h"
-#include "shell/TimerUnit.h"
+#include "frame/Renderer.h"
+#include "frame/TimerUnit.h"
 
 #include <QFont>
 #include <QImage>

@@ -4,7 +4,7 @@
 
 #include "core/DriverText.h"
 #include "shell/FormMain.h"
-#include "shell/FrameReport.h"
+#include "frame/FrameReport.h"
 
 #include <QFile>
 

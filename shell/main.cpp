@@ -6,7 +6,7 @@
 #include "os/FrameHeap.h"
 #include "shell/LostDisplay.h"
 #include "shell/TimedRun.h"
-#include "shell/TimerUnit.h"
+#include "frame/TimerUnit.h"
 #include "shell/WindowSystem.h"
 
 #include <QApplication>

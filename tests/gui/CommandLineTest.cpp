@@ -2,7 +2,7 @@
 // options do to a run.
 #include "tests/gui/FormHarness.h"
 
-#include "shell/FormDescription.h"
+#include "frame/FormDescription.h"
 
 #include <QDir>
 #include <QGuiApplication>

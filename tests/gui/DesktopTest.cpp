@@ -3,7 +3,7 @@
 // these cases in each of those sessions.
 #include "tests/gui/FormHarness.h"
 
-#include "shell/FormDescription.h"
+#include "frame/FormDescription.h"
 
 #include <QApplication>
 #include <QColorDialog>

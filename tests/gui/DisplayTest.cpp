@@ -8,7 +8,7 @@
 // of the sessions (mutter, KWin) costs seconds.
 #include "tests/gui/FormHarness.h"
 
-#include "shell/FormDescription.h"
+#include "frame/FormDescription.h"
 
 #include <QGuiApplication>
 #include <QPalette>

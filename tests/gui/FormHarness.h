@@ -6,7 +6,7 @@
 #include "core/Clock.h"
 #include "core/Dialogs.h"
 #include "shell/FormMain.h"
-#include "shell/TimerUnit.h"
+#include "frame/TimerUnit.h"
 
 #include <gtest/gtest.h>
 
@@ -42,13 +42,14 @@ public:
   std::int64_t Counter() const override
   {
     ++reads;
-    return frozen ? 0 : steady.Counter();
+    return frozen ? stopped.Counter() : steady.Counter();
   }
   std::uint64_t Reads() const { return reads; }
   bool frozen = false;
 
 private:
   SteadyClock steady;
+  FrozenClock stopped;
   mutable std::uint64_t reads = 0;
 };
 

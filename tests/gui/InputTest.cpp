@@ -1,7 +1,7 @@
 // The keys on the real form: models, cloud scales, camera tilt and Escape.
 #include "tests/gui/FormHarness.h"
 
-#include "shell/HudText.h"
+#include "frame/HudText.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // Start-up, layout, frame loop and shutdown of the real form.
 #include "tests/gui/FormHarness.h"
 
-#include "shell/FormDescription.h"
+#include "frame/FormDescription.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -17,7 +17,7 @@
 #include "clouds/ProgramLoader.h"
 #include "geometry/SkyBox.h"
 #include "geometry/Primitive.h"
-#include "shell/FormDescription.h"
+#include "frame/FormDescription.h"
 #include "textures/TexFont.h"
 
 #include <QOpenGLContext>

@@ -3,7 +3,7 @@
 // on top, and along the bottom edge the strip of the colour panels, which
 // covers the bottom rows of the image. Pure: the form and the benchmarks'
 // bare loops place their image by it.
-#include "shell/FormDescription.h"
+#include "frame/FormDescription.h"
 
 // x from the client's left edge, y from its top edge.
 struct PixelRect {

@@ -6,7 +6,7 @@
 // message for a program, the reader's message for a BMP or JPG image.
 #include "tests/gl/EglContext.h"
 #include "core/Errors.h"
-#include "shell/Renderer.h"
+#include "frame/Renderer.h"
 #include "tests/fixtures/ImageFixtures.h"
 #include "tests/fixtures/TextureTestSupport.h"
 #include "tests/fixtures/Unprivileged.h"

@@ -1,4 +1,4 @@
-#include "shell/HudText.h"
+#include "frame/HudText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/OptionValues.h"
+#include "app/OptionValues.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "shell/ClientLayout.h"
+#include "frame/ClientLayout.h"
 
 #include <algorithm>
 #include <cmath>

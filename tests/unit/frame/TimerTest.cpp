@@ -1,4 +1,4 @@
-#include "shell/TimerUnit.h"
+#include "frame/TimerUnit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The command lines' values, read strictly: the bounds at both ends of each,
 // and every way a text can be almost right.
-#include "shell/OptionValues.h"
+#include "app/OptionValues.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/SwapControl.h"
+#include "hosts/linux/SwapControl.h"
 
 // Kept apart from the Qt code: the X11 headers define macros (None, KeyPress,
 // Bool) that clash with Qt's names.

@@ -3,7 +3,7 @@
 // and the parts of a frame, each drawn right whatever the others did.
 #include "tests/gl/GLContext.h"
 
-#include "shell/Renderer.h"
+#include "frame/Renderer.h"
 
 #include <epoxy/egl.h>
 

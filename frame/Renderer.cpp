@@ -2,14 +2,14 @@
 
 #include <GL/glu.h>
 
-#include "shell/Renderer.h"
+#include "frame/Renderer.h"
 
 #include "clouds/CloudPass.h"
 #include "clouds/Extensions.h"
 #include "clouds/NoiseTextures.h"
 #include "clouds/ProgramLoader.h"
 #include "os/Files.h"
-#include "shell/HudText.h"
+#include "frame/HudText.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "shell/FrameReport.h"
+#include "frame/FrameReport.h"
 
 #include <gtest/gtest.h>
 

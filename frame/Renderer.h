@@ -9,7 +9,7 @@
 #include "geometry/Primitive.h"
 #include "core/GLName.h"
 #include "core/PanelColor.h"
-#include "shell/TimerUnit.h"
+#include "frame/TimerUnit.h"
 #include "textures/TexFont.h"
 
 #include <array>

@@ -1,5 +1,5 @@
 // Heads-up text formatting.
-#include "shell/HudText.h"
+#include "frame/HudText.h"
 
 #include <array>
 #include <charconv>
