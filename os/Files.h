@@ -69,3 +69,10 @@ std::optional<std::string> RunningExecutableFolder();
 
 // Makes dir the current directory; raises EInOutError with the errno on failure.
 void ChangeDirectory(const std::string& dir);
+
+// Whether a file can be written at path: it is opened for writing without
+// truncating it and closed again, and one made for the trial is removed, so
+// nothing is lost either way. Opening never waits (a FIFO without a reader
+// counts as unwritable). Empty when it can be written, else the system's
+// words for why not.
+std::string CannotWriteFile(const std::string& path);

@@ -26,7 +26,7 @@ set -euo pipefail
 # the release build Debian's hardening flags.
 build=(
   cmake ninja-build pkg-config help2man dpkg-dev
-  qt6-base-dev libepoxy-dev libglu1-mesa-dev libgl-dev libx11-dev libxcb1-dev
+  qt6-base-dev libepoxy-dev libglu1-mesa-dev libgl-dev libx11-dev libxcb1-dev libpng-dev
   libjpeg62-turbo-dev
 )
 # What the program loads at run time and no library pulls in: Qt's platform

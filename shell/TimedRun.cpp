@@ -19,7 +19,7 @@ TimedRun::TimedRun(TGLForm& watched, const RunOptions& runOptions, int longestWa
 {
   connect(&form, &TGLForm::FramePresented, this, &TimedRun::framePresented);
   // A screenshot of the first frame needs that frame kept from the start.
-  if (!options.Screenshot.isEmpty() && (!options.Timed() || options.Frames == 1))
+  if (!options.Screenshot.empty() && (!options.Timed() || options.Frames == 1))
     form.KeepFrames(true);
   if (options.HasLength()) {
     form.DrawUnseen(true);
@@ -56,13 +56,13 @@ void TimedRun::framePresented()
   }
   const bool framesDone = options.Frames && presented >= *options.Frames;
   const bool timeUp = options.Seconds && runSeconds >= *options.Seconds;
-  const bool shotOnly = !options.Timed() && !options.Screenshot.isEmpty();
+  const bool shotOnly = !options.Timed() && !options.Screenshot.empty();
   if (framesDone || timeUp || shotOnly) {
-    if (!options.Screenshot.isEmpty() && !form.LastFrame().isNull() && (framesDone || shotOnly)) {
+    if (!options.Screenshot.empty() && !form.LastFrame().isNull() && (framesDone || shotOnly)) {
       end();
       return;
     }
-    if (!options.Screenshot.isEmpty()) {
+    if (!options.Screenshot.empty()) {
       // The run is over; one more frame is drawn to be kept for the picture.
       ending = true;
       form.KeepFrames(true);
@@ -72,7 +72,7 @@ void TimedRun::framePresented()
     return;
   }
   // The last frame of a run of known length is kept for the screenshot.
-  if (!options.Screenshot.isEmpty() && options.Frames && presented + 1 == *options.Frames)
+  if (!options.Screenshot.empty() && options.Frames && presented + 1 == *options.Frames)
     form.KeepFrames(true);
 }
 
@@ -89,15 +89,15 @@ void TimedRun::windowNeverShown()
 
 void TimedRun::end()
 {
-  if (!options.Screenshot.isEmpty() && !shotTaken) {
+  if (!options.Screenshot.empty() && !shotTaken) {
     shotTaken = true;
     const ClientLayout layout = form.Layout();
     const QImage image = form.LastFrame()
                              .copy(0, 0, layout.Width, layout.VisibleHeight())
                              .convertToFormat(QImage::Format_RGB888);
-    if (!image.save(options.Screenshot, "PNG"))
-      failure =
-          QStringLiteral("nubivent: cannot write the screenshot %1\n").arg(options.Screenshot);
+    if (!image.save(QString::fromLocal8Bit(options.Screenshot.c_str()), "PNG"))
+      failure = QStringLiteral("nubivent: cannot write the screenshot %1\n")
+                    .arg(QString::fromLocal8Bit(options.Screenshot.c_str()));
   }
   disconnect(&form, &TGLForm::FramePresented, this, &TimedRun::framePresented);
   waitForWindow.stop();
@@ -124,12 +124,13 @@ int TimedRun::Finish(int loopStatus)
       std::fputs(FrameReportText(statistics, run).c_str(), stdout);
       std::fflush(stdout);
     }
-    if (!options.Results.isEmpty()) {
-      QFile file(options.Results);
+    if (!options.Results.empty()) {
+      QFile file(QString::fromLocal8Bit(options.Results.c_str()));
       const std::string json = FrameReportJson(statistics, run);
       if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
           file.write(json.data(), qint64(json.size())) != qint64(json.size()))
-        failure += QStringLiteral("nubivent: cannot write the results %1\n").arg(options.Results);
+        failure += QStringLiteral("nubivent: cannot write the results %1\n")
+                       .arg(QString::fromLocal8Bit(options.Results.c_str()));
     }
   }
   if (!failure.isEmpty()) {

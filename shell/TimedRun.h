@@ -4,7 +4,7 @@
 // image area and reports the frame times. A run with a length draws on
 // while its window is hidden (minimised, on another workspace, covered, the
 // screen blanked or locked), so it ends on time either way.
-#include "shell/CommandLine.h"
+#include "app/CommandLine.h"
 
 #include <QObject>
 #include <QTimer>

@@ -11,6 +11,18 @@
 
 namespace {
 
+// clang-format off
+constexpr HostOption kToolkitOptions[] = {
+    {"platform", true},      {"platformpluginpath", true}, {"platformtheme", true},
+    {"plugin", true},        {"qwindowgeometry", true},    {"qwindowicon", true},
+    {"qwindowtitle", true},  {"display", true},            {"geometry", true},
+    {"title", true},         {"name", true},               {"style", true},
+    {"stylesheet", true},    {"session", true},            {"qmljsdebugger", true},
+    {"reverse", false},      {"widgetcount", false},       {"nograb", false},
+    {"dograb", false},       {"sync", false},
+};
+// clang-format on
+
 QString describe(const char* name)
 {
   const QByteArray value = qgetenv(name);
@@ -31,6 +43,11 @@ void writeAll(int fd, const char* bytes, std::size_t count)
 }
 
 } // namespace
+
+std::span<const HostOption> ToolkitOptions()
+{
+  return kToolkitOptions;
+}
 
 QString NoWindowSystemMessage()
 {

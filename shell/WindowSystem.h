@@ -5,9 +5,17 @@
 // error is held back; such an ending becomes one line naming what was looked
 // at, and status 1. Once the window system is up, what was held back is
 // passed on as it was.
+#include "app/CommandLine.h"
+
 #include <QtGlobal>
 
+#include <span>
+
 class QString;
+
+// Qt's own options, which QGuiApplication takes out of the arguments when it
+// starts; the command line lets them through.
+std::span<const HostOption> ToolkitOptions();
 
 class WindowSystemStart {
 public:

@@ -1,7 +1,7 @@
 // Nubivent Demo: animated procedural clouds.
 #include "app/Application.h"
+#include "app/CommandLine.h"
 #include "core/Clock.h"
-#include "shell/CommandLine.h"
 #include "shell/FormMain.h"
 #include "os/FrameHeap.h"
 #include "shell/LostDisplay.h"
@@ -15,18 +15,8 @@
 
 #include <cstdio>
 #include <optional>
-
-namespace {
-
-QStringList argumentsOf(int argc, char* argv[])
-{
-  QStringList arguments;
-  for (int i = 0; i < argc; ++i)
-    arguments << QString::fromLocal8Bit(argv[i]);
-  return arguments;
-}
-
-} // namespace
+#include <string>
+#include <vector>
 
 int main(int argc, char* argv[])
 {
@@ -36,10 +26,11 @@ int main(int argc, char* argv[])
 
   // Read before any window exists, so that --help and a mistyped option need
   // no display.
-  const CommandLine commandLine = ReadCommandLine(argumentsOf(argc, argv));
+  const CommandLine commandLine =
+      ReadCommandLine(std::vector<std::string>(argv, argv + argc), ToolkitOptions());
   if (commandLine.ExitStatus) {
-    std::fputs(commandLine.Output.toLocal8Bit().constData(), stdout);
-    std::fputs(commandLine.Error.toLocal8Bit().constData(), stderr);
+    std::fputs(commandLine.Output.c_str(), stdout);
+    std::fputs(commandLine.Error.c_str(), stderr);
     return *commandLine.ExitStatus;
   }
   const RunOptions& options = commandLine.Options;
@@ -51,7 +42,8 @@ int main(int argc, char* argv[])
   // A plugin that cannot show the demo's window is refused before the
   // toolkit loads it: some crash, some wait for a client on a network port.
   const QString refused =
-      PlatformItCannotDrawOn(options.Platform, QString::fromLocal8Bit(qgetenv("QT_QPA_PLATFORM")));
+      PlatformItCannotDrawOn(QString::fromLocal8Bit(options.HostOption("platform").c_str()),
+                             QString::fromLocal8Bit(qgetenv("QT_QPA_PLATFORM")));
   if (!refused.isEmpty()) {
     std::fprintf(stderr, "%s\n", CannotDrawOnMessage(refused).toLocal8Bit().constData());
     return WindowSystemStart::kNoWindowSystemStatus;
@@ -73,9 +65,9 @@ int main(int argc, char* argv[])
   QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/nubivent.svg")));
 
   // Creating the form runs its start-up.
-  TGLForm GLForm(
-      TimerSystem, options.SwapInterval,
-      options.Size.value_or(QSize(FormDescription::kClientWidth, FormDescription::kClientHeight)));
+  const ClientSize size =
+      options.Size.value_or(ClientSize{FormDescription::kClientWidth, FormDescription::kClientHeight});
+  TGLForm GLForm(TimerSystem, options.SwapInterval, QSize(size.Width, size.Height));
   std::optional<TimedRun> run;
   if (options.HasLength() || options.Measured())
     run.emplace(GLForm, options);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <system_error>
@@ -138,4 +139,20 @@ void ChangeDirectory(const std::string& dir)
   std::filesystem::current_path(dir, error);
   if (error)
     throw EInOutError(error.value());
+}
+
+std::string CannotWriteFile(const std::string& path)
+{
+  bool made = true;
+  int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (descriptor < 0 && errno == EEXIST) {
+    made = false;
+    descriptor = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  }
+  if (descriptor < 0)
+    return std::strerror(errno);
+  ::close(descriptor);
+  if (made)
+    ::unlink(path.c_str());
+  return {};
 }

@@ -127,7 +127,7 @@ TEST_F(TimedRunTest, TheReportCarriesEveryDocumentedFieldFromKnownFrameTimes)
   ASSERT_TRUE(glForm.Running);
   RunOptions options;
   options.Frames = 1 + static_cast<long long>(frameMs.size());
-  options.Results = folder.filePath("run.json");
+  options.Results = folder.filePath("run.json").toStdString();
   TimedRun run(glForm, options);
   // The driver's names, read while a frame's context is current.
   QString renderer, version;
@@ -139,7 +139,7 @@ TEST_F(TimedRunTest, TheReportCarriesEveryDocumentedFieldFromKnownFrameTimes)
   });
   ASSERT_EQ(RunToItsEnd(run), 0) << run.Failure().toStdString();
 
-  const QJsonObject json = ReadJson(options.Results);
+  const QJsonObject json = ReadJson(QString::fromStdString(options.Results));
   ASSERT_FALSE(json.isEmpty());
   ASSERT_FALSE(renderer.isEmpty());
   // 100 frames measured; sorted, the 99th is 40 ms, and the slowest 1 % is
@@ -202,19 +202,19 @@ TEST_F(TimedRunTest, ASecondsRunCountsItsFramesAndNotTheScreenshotsOne)
   TGLForm& glForm = CreateScriptedForm();
   RunOptions options;
   options.Seconds = 5.0 / 64;
-  options.Results = folder.filePath("run.json");
-  options.Screenshot = folder.filePath("shot.png");
+  options.Results = folder.filePath("run.json").toStdString();
+  options.Screenshot = folder.filePath("shot.png").toStdString();
   TimedRun run(glForm, options);
   std::uint64_t presented = 0;
   QObject::connect(&glForm, &TGLForm::FramePresented, [&presented] { ++presented; });
   ASSERT_EQ(RunToItsEnd(run), 0) << run.Failure().toStdString();
 
-  const QJsonObject json = ReadJson(options.Results);
+  const QJsonObject json = ReadJson(QString::fromStdString(options.Results));
   EXPECT_EQ(json["frames"].toInt(), 5);
   EXPECT_DOUBLE_EQ(json["seconds"].toDouble(), 5.0 / 64);
   // The first frame, five counted and the one kept for the picture.
   EXPECT_EQ(presented, 7u);
-  const QImage shot(options.Screenshot);
+  const QImage shot(QString::fromStdString(options.Screenshot));
   EXPECT_EQ(shot.size(), QSize(glForm.Layout().Width, glForm.Layout().VisibleHeight()));
 }
 
@@ -235,7 +235,7 @@ TEST_F(TimedRunTest, ARunHiddenAfterItsFirstFramesEndsByItselfWithItsReport)
         options.Seconds = 1.0;
       else
         options.Frames = 60;
-      options.Results = folder.filePath("hidden.json");
+      options.Results = folder.filePath("hidden.json").toStdString();
       TimedRun run(glForm, options);
       int presented = 0;
       int presentedHidden = 0;
@@ -253,7 +253,8 @@ TEST_F(TimedRunTest, ARunHiddenAfterItsFirstFramesEndsByItselfWithItsReport)
       EXPECT_EQ(RunToItsEnd(run), 0) << run.Failure().toStdString();
       EXPECT_GT(presentedHidden, 0) << "no frame was drawn while the window was hidden";
       // 20 ms frames: 50 add up to the second; 59 follow the first.
-      EXPECT_EQ(ReadJson(options.Results)["frames"].toInt(), bySeconds ? 50 : 59);
+      EXPECT_EQ(ReadJson(QString::fromStdString(options.Results))["frames"].toInt(),
+                bySeconds ? 50 : 59);
       form.reset();
     }();
   }
@@ -267,7 +268,7 @@ TEST_F(TimedRunTest, ARunWhoseWindowIsNeverShownEndsWithALine)
   TGLForm& glForm = CreateScriptedForm();
   RunOptions options;
   options.Frames = 5;
-  options.Screenshot = folder.filePath("never.png");
+  options.Screenshot = folder.filePath("never.png").toStdString();
   TimedRun run(glForm, options, 300);
   // Never shown, nothing exposes it; and closing a window that was never
   // shown ends no event loop by itself.
@@ -284,5 +285,5 @@ TEST_F(TimedRunTest, ARunWhoseWindowIsNeverShownEndsWithALine)
   EXPECT_TRUE(run.Failure().startsWith("nubivent: the window was never shown"))
       << run.Failure().toStdString();
   EXPECT_EQ(run.Failure().count('\n'), 1);
-  EXPECT_FALSE(QFile::exists(options.Screenshot));
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(options.Screenshot)));
 }
