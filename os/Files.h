@@ -70,6 +70,11 @@ std::optional<std::string> RunningExecutableFolder();
 // Makes dir the current directory; raises EInOutError with the errno on failure.
 void ChangeDirectory(const std::string& dir);
 
+// Writes bytes as the whole of the file at path, made or emptied first.
+// False when any of it could not be written; what was written is removed
+// then, so no half file is left behind.
+bool WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes);
+
 // Whether a file can be written at path: it is opened for writing without
 // truncating it and closed again, and one made for the trial is removed, so
 // nothing is lost either way. Opening never waits (a FIFO without a reader

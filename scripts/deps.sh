@@ -21,12 +21,13 @@
 set -euo pipefail
 
 # Build tools and the libraries the program is built against; the compiler
-# is GCC but for the fuzz build, which is clang's. help2man makes the manual
-# page from the built program's --help, and dpkg-buildflags (dpkg-dev) gives
-# the release build Debian's hardening flags.
+# is GCC but for the fuzz build, which is clang's. stb's header-only image
+# writer encodes the screenshot. help2man makes the manual page from the
+# built program's --help, and dpkg-buildflags (dpkg-dev) gives the release
+# build Debian's hardening flags.
 build=(
   cmake ninja-build pkg-config help2man dpkg-dev
-  qt6-base-dev libepoxy-dev libglu1-mesa-dev libgl-dev libx11-dev libxcb1-dev libpng-dev
+  qt6-base-dev libepoxy-dev libglu1-mesa-dev libgl-dev libx11-dev libxcb1-dev libstb-dev
   libjpeg62-turbo-dev
 )
 # What the program loads at run time and no library pulls in: Qt's platform
@@ -45,13 +46,15 @@ screenshot=(xauth)
 # libFuzzer and the sanitizers' runtime come with clang's runtime package,
 # which clang itself only recommends.
 fuzz=(clang libclang-rt-14-dev)
-# GoogleTest, the gl tier's EGL, Wayland sessions for the windowed tests, a
-# German locale for the heads-up text, and the package test's tools: the
-# validators, file, which cpack runs beside dpkg-shlibdeps to find the
-# package's library dependencies, and lintian; man (man-db), which shows the
-# manual page; and clang-format, which checks the layout of the sources.
+# GoogleTest, the gl tier's EGL, libpng to read the screenshot back with
+# another decoder than the one that wrote it, Wayland sessions for the
+# windowed tests, a German locale for the heads-up text, and the package
+# test's tools: the validators, file, which cpack runs beside dpkg-shlibdeps
+# to find the package's library dependencies, and lintian; man (man-db),
+# which shows the manual page; and clang-format, which checks the layout of
+# the sources.
 tests=(
-  libgtest-dev libgmock-dev libegl-dev weston locales
+  libgtest-dev libgmock-dev libegl-dev libpng-dev weston locales
   desktop-file-utils appstream file lintian man-db clang-format
 )
 # The desktops the window tests read the display back on, beside weston:

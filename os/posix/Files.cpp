@@ -156,3 +156,27 @@ std::string CannotWriteFile(const std::string& path)
     ::unlink(path.c_str());
   return {};
 }
+
+bool WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes)
+{
+  const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (descriptor < 0)
+    return false;
+  // Only a regular file is removed after a failure, never a device.
+  struct stat status {};
+  const bool regular = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+  bool written = true;
+  for (std::size_t done = 0; done < bytes.size() && written;) {
+    const ssize_t count = ::write(descriptor, bytes.data() + done, bytes.size() - done);
+    if (count < 0 && errno == EINTR)
+      continue;
+    written = count > 0;
+    if (written)
+      done += std::size_t(count);
+  }
+  if (::close(descriptor) != 0)
+    written = false;
+  if (!written && regular)
+    ::unlink(path.c_str());
+  return written;
+}

@@ -2,9 +2,12 @@
 // through libpng's own reader.
 #include "app/Screenshot.h"
 
+#include "tests/fixtures/ChildProcess.h"
 #include "tests/fixtures/TextureTestSupport.h"
 
 #include <png.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -95,4 +98,25 @@ TEST(Screenshot, AFileThatCannotBeWrittenIsAFailureAndLeavesNothing)
   EXPECT_FALSE(WriteScreenshot(folder.Path("no-rows.png"), frame, 0));
   EXPECT_FALSE(std::filesystem::exists(folder.Path("empty.png")));
   EXPECT_FALSE(std::filesystem::exists(folder.Path("no-rows.png")));
+}
+
+// A file the system stops short (here a limit on file sizes, as a full disk
+// would): no half picture is left where the whole one was asked for.
+TEST(Screenshot, AWriteStoppedShortLeavesNoHalfFile)
+{
+  const fixtures::ScratchFolder folder;
+  const std::string fileName = folder.Path("shot.png");
+  const fixtures::ChildRun run = fixtures::RunForked(
+      [&] {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{64, 64};
+        setrlimit(RLIMIT_FSIZE, &small);
+        if (WriteScreenshot(fileName, pattern(64, 64), 64))
+          return std::string("written");
+        return std::string(std::filesystem::exists(fileName) ? "a half file is left"
+                                                             : "refused, nothing left");
+      },
+      20);
+  EXPECT_TRUE(run.Exited) << "signal " << run.Signal;
+  EXPECT_EQ(run.Output, "refused, nothing left");
 }
