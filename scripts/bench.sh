@@ -86,7 +86,7 @@ echo "== image readers"
 "$bin/bench_readers" "${gbench[@]}" | tee -a "$log"
 
 echo "== frame rate, where the time goes, start-up and memory (Xvfb)"
-tests/gui/isolated-display.sh bash -c '
+tests/hosts/qt/isolated-display.sh bash -c '
   set -euo pipefail
   bin=$1 rounds=$2 otherRounds=$3 partRounds=$4 leaveRounds=$5 startRounds=$6 images=$7 sizes=$8
   shift 8
@@ -105,7 +105,7 @@ tests/gui/isolated-display.sh bash -c '
 
 echo "== frame rate under Wayland (weston, headless), reported only"
 if [ -x "$bin/bench_wayland_frames" ]; then
-  NUBIVENT_TEST_SESSION=wayland tests/gui/isolated-display.sh bash -c '
+  NUBIVENT_TEST_SESSION=wayland tests/hosts/qt/isolated-display.sh bash -c '
     set -euo pipefail
     bin=$1 otherRounds=$2 images=$3 sizes=$4
     for size in $sizes; do

@@ -16,7 +16,7 @@ build_program_and_probe() {
 run_to_frame() {
   local frame=$1 poll=$2
   shift 2
-  tests/gui/isolated-display.sh bash -c '
+  tests/hosts/qt/isolated-display.sh bash -c '
     set -u
     frame=$1 poll=$2 probe=$3
     shift 3

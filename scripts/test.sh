@@ -18,7 +18,7 @@ fi
 jobs=$(nproc)
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs"
-# Windowed cases start a session of their own (tests/gui/isolated-display.sh).
+# Windowed cases start a session of their own (tests/hosts/qt/isolated-display.sh).
 ctest --test-dir build --output-on-failure -j "$jobs" | tee build/ctest.log
 
 # --- Sanitizer stage -----------------------------------------------------------

@@ -5,7 +5,7 @@
 #include <epoxy/gl.h>
 
 #include "bench/BenchSupport.h"
-#include "shell/SurfaceFormat.h"
+#include "hosts/qt/SurfaceFormat.h"
 
 #include <QApplication>
 #include <QOpenGLContext>

@@ -37,7 +37,7 @@
 #include "bench/PartSums.h"
 #include "app/Application.h"
 #include "core/Clock.h"
-#include "shell/FormMain.h"
+#include "hosts/qt/FormMain.h"
 #include "os/FrameHeap.h"
 #include "app/OptionValues.h"
 #include "frame/TimerUnit.h"

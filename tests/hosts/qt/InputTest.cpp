@@ -1,5 +1,5 @@
 // The keys on the real form: models, cloud scales, camera tilt and Escape.
-#include "tests/gui/FormHarness.h"
+#include "tests/hosts/qt/FormHarness.h"
 
 #include "frame/HudText.h"
 

@@ -1,7 +1,7 @@
 // What a user sees and does, on whichever desktop this run is given: X11,
 // native Wayland, both with no platform chosen, at any scale. ctest runs
 // these cases in each of those sessions.
-#include "tests/gui/FormHarness.h"
+#include "tests/hosts/qt/FormHarness.h"
 
 #include "frame/FormDescription.h"
 
@@ -151,8 +151,9 @@ TEST_F(DesktopTest, FirstFrameShowsTheSkyTheTextAndThePanels)
        {std::tuple{glForm.BakPanel, layout.BakPanel, fd::kBackgroundStart},
         {glForm.Col1Panel, layout.Col1Panel, fd::kColor1Start},
         {glForm.Col2Panel, layout.Col2Panel, fd::kColor2Start}}) {
-    SCOPED_TRACE(panel->Caption().toStdString());
-    const QRectF logical = QFontMetricsF(font).tightBoundingRect(panel->Caption());
+    SCOPED_TRACE(panel->Caption());
+    const QRectF logical =
+        QFontMetricsF(font).tightBoundingRect(QString::fromStdString(panel->Caption()));
     const QRect caption = inkWithin(image, rect, layout.Border, colour);
     ASSERT_FALSE(caption.isEmpty()) << "no caption in the panel";
     const double width = logical.width() * SessionScale();

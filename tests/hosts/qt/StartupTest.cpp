@@ -1,5 +1,5 @@
 // Start-up, layout, frame loop and shutdown of the real form.
-#include "tests/gui/FormHarness.h"
+#include "tests/hosts/qt/FormHarness.h"
 
 #include "frame/FormDescription.h"
 
@@ -42,9 +42,9 @@ TEST_F(FormTest, OpensWithItsDesignedLayoutAndColours)
   EXPECT_EQ(glForm.size(), QSize(800, 680));
   EXPECT_TRUE(boxes.empty());
   EXPECT_TRUE(glForm.Running);
-  EXPECT_EQ(glForm.Col1Panel->Caption(), QStringLiteral("Colour 1"));
-  EXPECT_EQ(glForm.Col2Panel->Caption(), QStringLiteral("Colour 2"));
-  EXPECT_EQ(glForm.BakPanel->Caption(), QStringLiteral("Background"));
+  EXPECT_EQ(glForm.Col1Panel->Caption(), "Colour 1");
+  EXPECT_EQ(glForm.Col2Panel->Caption(), "Colour 2");
+  EXPECT_EQ(glForm.BakPanel->Caption(), "Background");
   EXPECT_EQ(glForm.Col1Panel->Color().Value, 14869218u);
   EXPECT_EQ(glForm.Col2Panel->Color().Value, 14811135u);
   EXPECT_EQ(glForm.BakPanel->Color().Value, 11436134u);

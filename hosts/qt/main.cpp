@@ -2,12 +2,12 @@
 #include "app/Application.h"
 #include "app/CommandLine.h"
 #include "core/Clock.h"
-#include "shell/FormMain.h"
+#include "hosts/qt/FormMain.h"
 #include "os/FrameHeap.h"
-#include "shell/LostDisplay.h"
-#include "shell/TimedRun.h"
+#include "hosts/qt/LostDisplay.h"
+#include "app/TimedRun.h"
 #include "frame/TimerUnit.h"
-#include "shell/WindowSystem.h"
+#include "hosts/qt/WindowSystem.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -65,12 +65,12 @@ int main(int argc, char* argv[])
   QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/nubivent.svg")));
 
   // Creating the form runs its start-up.
-  const ClientSize size =
-      options.Size.value_or(ClientSize{FormDescription::kClientWidth, FormDescription::kClientHeight});
+  const ClientSize size = options.Size.value_or(
+      ClientSize{FormDescription::kClientWidth, FormDescription::kClientHeight});
   TGLForm GLForm(TimerSystem, options.SwapInterval, QSize(size.Width, size.Height));
   std::optional<TimedRun> run;
   if (options.HasLength() || options.Measured())
-    run.emplace(GLForm, options);
+    run.emplace(GLForm.Rules, options);
   if (options.SwapInterval != 0 && !GLForm.SwapControlled())
     std::fprintf(stderr, "nubivent: this driver offers no swap control; frames are presented as it "
                          "does by default\n");

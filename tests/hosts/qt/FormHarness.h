@@ -5,7 +5,7 @@
 #include "app/Application.h"
 #include "core/Clock.h"
 #include "core/Dialogs.h"
-#include "shell/FormMain.h"
+#include "hosts/qt/FormMain.h"
 #include "frame/TimerUnit.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 // still, so every frame is the same and any of them may be compared. All
 // cases run in one process a session, a fresh form each, since starting some
 // of the sessions (mutter, KWin) costs seconds.
-#include "tests/gui/FormHarness.h"
+#include "tests/hosts/qt/FormHarness.h"
 
 #include "frame/FormDescription.h"
 

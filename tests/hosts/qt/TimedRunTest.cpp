@@ -3,9 +3,9 @@
 // figure of the report has a value worked out here.
 #include <epoxy/gl.h>
 
-#include "tests/gui/FormHarness.h"
+#include "tests/hosts/qt/FormHarness.h"
 
-#include "shell/TimedRun.h"
+#include "app/TimedRun.h"
 
 #include <QApplication>
 #include <QFile>
@@ -128,7 +128,7 @@ TEST_F(TimedRunTest, TheReportCarriesEveryDocumentedFieldFromKnownFrameTimes)
   RunOptions options;
   options.Frames = 1 + static_cast<long long>(frameMs.size());
   options.Results = folder.filePath("run.json").toStdString();
-  TimedRun run(glForm, options);
+  TimedRun run(glForm.Rules, options);
   // The driver's names, read while a frame's context is current.
   QString renderer, version;
   QObject::connect(&glForm, &TGLForm::FramePresented, [&] {
@@ -137,7 +137,7 @@ TEST_F(TimedRunTest, TheReportCarriesEveryDocumentedFieldFromKnownFrameTimes)
     renderer = QString::fromLatin1(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     version = QString::fromLatin1(reinterpret_cast<const char*>(glGetString(GL_VERSION)));
   });
-  ASSERT_EQ(RunToItsEnd(run), 0) << run.Failure().toStdString();
+  ASSERT_EQ(RunToItsEnd(run), 0) << run.Failure();
 
   const QJsonObject json = ReadJson(QString::fromStdString(options.Results));
   ASSERT_FALSE(json.isEmpty());
@@ -204,10 +204,10 @@ TEST_F(TimedRunTest, ASecondsRunCountsItsFramesAndNotTheScreenshotsOne)
   options.Seconds = 5.0 / 64;
   options.Results = folder.filePath("run.json").toStdString();
   options.Screenshot = folder.filePath("shot.png").toStdString();
-  TimedRun run(glForm, options);
+  TimedRun run(glForm.Rules, options);
   std::uint64_t presented = 0;
   QObject::connect(&glForm, &TGLForm::FramePresented, [&presented] { ++presented; });
-  ASSERT_EQ(RunToItsEnd(run), 0) << run.Failure().toStdString();
+  ASSERT_EQ(RunToItsEnd(run), 0) << run.Failure();
 
   const QJsonObject json = ReadJson(QString::fromStdString(options.Results));
   EXPECT_EQ(json["frames"].toInt(), 5);
@@ -236,7 +236,7 @@ TEST_F(TimedRunTest, ARunHiddenAfterItsFirstFramesEndsByItselfWithItsReport)
       else
         options.Frames = 60;
       options.Results = folder.filePath("hidden.json").toStdString();
-      TimedRun run(glForm, options);
+      TimedRun run(glForm.Rules, options);
       int presented = 0;
       int presentedHidden = 0;
       QObject::connect(&glForm, &TGLForm::FramePresented, &glForm, [&] {
@@ -250,7 +250,7 @@ TEST_F(TimedRunTest, ARunHiddenAfterItsFirstFramesEndsByItselfWithItsReport)
         else
           glForm.showMinimized();
       });
-      EXPECT_EQ(RunToItsEnd(run), 0) << run.Failure().toStdString();
+      EXPECT_EQ(RunToItsEnd(run), 0) << run.Failure();
       EXPECT_GT(presentedHidden, 0) << "no frame was drawn while the window was hidden";
       // 20 ms frames: 50 add up to the second; 59 follow the first.
       EXPECT_EQ(ReadJson(QString::fromStdString(options.Results))["frames"].toInt(),
@@ -269,21 +269,20 @@ TEST_F(TimedRunTest, ARunWhoseWindowIsNeverShownEndsWithALine)
   RunOptions options;
   options.Frames = 5;
   options.Screenshot = folder.filePath("never.png").toStdString();
-  TimedRun run(glForm, options, 300);
+  TimedRun run(glForm.Rules, options, 300);
   // Never shown, nothing exposes it; and closing a window that was never
   // shown ends no event loop by itself.
   QTimer::singleShot(30000, [] { QCoreApplication::exit(99); });
   QObject::connect(&glForm, &TGLForm::FramePresented, [] { ADD_FAILURE() << "a frame was drawn"; });
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
-    if (!run.Failure().isEmpty())
+    if (!run.Failure().empty())
       QCoreApplication::exit(0);
   });
   watch.start(20);
   EXPECT_EQ(QApplication::exec(), 0);
   EXPECT_EQ(run.Finish(0), 1);
-  EXPECT_TRUE(run.Failure().startsWith("nubivent: the window was never shown"))
-      << run.Failure().toStdString();
-  EXPECT_EQ(run.Failure().count('\n'), 1);
+  EXPECT_TRUE(run.Failure().starts_with("nubivent: the window was never shown")) << run.Failure();
+  EXPECT_EQ(std::count(run.Failure().begin(), run.Failure().end(), '\n'), 1);
   EXPECT_FALSE(QFile::exists(QString::fromStdString(options.Screenshot)));
 }

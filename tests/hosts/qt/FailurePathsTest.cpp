@@ -3,7 +3,7 @@
 // cleanly with status 0.
 #include <epoxy/gl.h>
 
-#include "tests/gui/FormHarness.h"
+#include "tests/hosts/qt/FormHarness.h"
 
 #include "app/Application.h"
 #include "core/Errors.h"

@@ -10,7 +10,7 @@
 
 #include <GL/glu.h>
 
-#include "tests/gui/FormHarness.h"
+#include "tests/hosts/qt/FormHarness.h"
 
 #include "clouds/CloudPass.h"
 #include "clouds/NoiseTextures.h"

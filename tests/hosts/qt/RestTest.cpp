@@ -1,7 +1,7 @@
 // Frames run only while the image can be seen, and start again when it can.
 // The frame timer reads its clock once a frame, so the clock's reads count
 // the frames drawn and presented.
-#include "tests/gui/FormHarness.h"
+#include "tests/hosts/qt/FormHarness.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

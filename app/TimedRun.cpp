@@ -1,51 +1,57 @@
-#include <epoxy/gl.h>
+#include "app/TimedRun.h"
 
-#include "shell/TimedRun.h"
-
+#include "app/Demo.h"
+#include "app/Screenshot.h"
 #include "core/DriverText.h"
-#include "shell/FormMain.h"
 #include "frame/FrameReport.h"
-
-#include <QFile>
+#include "os/Files.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <span>
 
-TimedRun::TimedRun(TGLForm& watched, const RunOptions& runOptions, int longestWaitForWindowMs)
-    : form(watched),
-      options(runOptions)
+TimedRun::TimedRun(Demo& watched, const RunOptions& runOptions, int longestWaitForWindowMs)
+    : demo(watched),
+      options(runOptions),
+      alive(std::make_shared<TimedRun*>(this))
 {
-  connect(&form, &TGLForm::FramePresented, this, &TimedRun::framePresented);
+  demo.FramePresented = [this] { framePresented(); };
   // A screenshot of the first frame needs that frame kept from the start.
   if (!options.Screenshot.empty() && (!options.Timed() || options.Frames == 1))
-    form.KeepFrames(true);
+    demo.KeepFrames(true);
   if (options.HasLength()) {
-    form.DrawUnseen(true);
+    demo.DrawUnseen(true);
     // Frames are drawn only once the window system has shown the window
     // (on Wayland nothing may be presented before); one that never shows it
     // must not keep a script waiting.
     double waitMs = longestWaitForWindowMs;
     if (options.Seconds)
       waitMs = std::max(waitMs, std::ceil(*options.Seconds * 1000));
-    waitForWindow.setSingleShot(true);
-    waitForWindow.setInterval(int(std::min(waitMs, double(INT_MAX))));
-    connect(&waitForWindow, &QTimer::timeout, this, &TimedRun::windowNeverShown);
-    waitForWindow.start();
+    waitForWindowMs = int(std::min(waitMs, double(INT_MAX)));
+    demo.WindowHost().After(waitForWindowMs, [run = std::weak_ptr<TimedRun*>(alive)] {
+      if (const std::shared_ptr<TimedRun*> living = run.lock())
+        (*living)->windowNeverShown();
+    });
   }
+}
+
+TimedRun::~TimedRun()
+{
+  if (!ended)
+    demo.FramePresented = nullptr;
 }
 
 void TimedRun::framePresented()
 {
   ++presented;
   if (presented == 1) {
-    waitForWindow.stop();
     renderer = DriverText(GL_RENDERER);
     glVersion = DriverText(GL_VERSION);
   } else if (!ending) {
-    frameTimes.push_back(form.TimerSystem.FrameTime);
-    runSeconds += form.TimerSystem.FrameTime;
+    frameTimes.push_back(demo.TimerSystem.FrameTime);
+    runSeconds += demo.TimerSystem.FrameTime;
   }
 
   if (ending) {
@@ -58,14 +64,14 @@ void TimedRun::framePresented()
   const bool timeUp = options.Seconds && runSeconds >= *options.Seconds;
   const bool shotOnly = !options.Timed() && !options.Screenshot.empty();
   if (framesDone || timeUp || shotOnly) {
-    if (!options.Screenshot.empty() && !form.LastFrame().isNull() && (framesDone || shotOnly)) {
+    if (!options.Screenshot.empty() && !demo.LastFrame().Empty() && (framesDone || shotOnly)) {
       end();
       return;
     }
     if (!options.Screenshot.empty()) {
       // The run is over; one more frame is drawn to be kept for the picture.
       ending = true;
-      form.KeepFrames(true);
+      demo.KeepFrames(true);
       return;
     }
     end();
@@ -73,16 +79,17 @@ void TimedRun::framePresented()
   }
   // The last frame of a run of known length is kept for the screenshot.
   if (!options.Screenshot.empty() && options.Frames && presented + 1 == *options.Frames)
-    form.KeepFrames(true);
+    demo.KeepFrames(true);
 }
 
 void TimedRun::windowNeverShown()
 {
-  if (presented > 0)
+  if (presented > 0 || ended)
     return;
-  failure = QStringLiteral("nubivent: the window was never shown within %1 s, so no frame was "
-                           "drawn\n")
-                .arg(waitForWindow.interval() / 1000.0);
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%g", waitForWindowMs / 1000.0);
+  failure = std::string("nubivent: the window was never shown within ") + seconds +
+            " s, so no frame was drawn\n";
   shotTaken = true; // there is nothing to take
   end();
 }
@@ -91,19 +98,13 @@ void TimedRun::end()
 {
   if (!options.Screenshot.empty() && !shotTaken) {
     shotTaken = true;
-    const ClientLayout layout = form.Layout();
-    const QImage image = form.LastFrame()
-                             .copy(0, 0, layout.Width, layout.VisibleHeight())
-                             .convertToFormat(QImage::Format_RGB888);
-    if (!image.save(QString::fromLocal8Bit(options.Screenshot.c_str()), "PNG"))
-      failure = QStringLiteral("nubivent: cannot write the screenshot %1\n")
-                    .arg(QString::fromLocal8Bit(options.Screenshot.c_str()));
+    if (!WriteScreenshot(options.Screenshot, demo.LastFrame(), demo.Layout().VisibleHeight()))
+      failure = "nubivent: cannot write the screenshot " + options.Screenshot + "\n";
   }
-  disconnect(&form, &TGLForm::FramePresented, this, &TimedRun::framePresented);
-  waitForWindow.stop();
+  ended = true;
+  demo.FramePresented = nullptr;
   // As Escape does.
-  char escape = 27;
-  form.FormKeyPress(escape);
+  demo.KeyPress(kEscapeKey);
 }
 
 int TimedRun::Finish(int loopStatus)
@@ -113,28 +114,27 @@ int TimedRun::Finish(int loopStatus)
     RunDescription run;
     run.Renderer = renderer;
     run.GLVersion = glVersion;
-    const ClientLayout layout = form.Layout();
-    run.LogicalWidth = form.width();
-    run.LogicalHeight = form.height();
+    const ClientArea client = demo.WindowHost().Client();
+    const ClientLayout layout = demo.Layout();
+    run.LogicalWidth = client.Logical.Width;
+    run.LogicalHeight = client.Logical.Height;
     run.DeviceWidth = layout.Width;
     run.DeviceHeight = layout.Height;
-    run.SwapInterval = form.SwapInterval();
-    run.SwapControlled = form.SwapControlled();
+    run.SwapInterval = demo.SwapInterval();
+    run.SwapControlled = demo.SwapControlled();
     if (options.Benchmark) {
       std::fputs(FrameReportText(statistics, run).c_str(), stdout);
       std::fflush(stdout);
     }
     if (!options.Results.empty()) {
-      QFile file(QString::fromLocal8Bit(options.Results.c_str()));
       const std::string json = FrameReportJson(statistics, run);
-      if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-          file.write(json.data(), qint64(json.size())) != qint64(json.size()))
-        failure += QStringLiteral("nubivent: cannot write the results %1\n")
-                       .arg(QString::fromLocal8Bit(options.Results.c_str()));
+      const auto* bytes = reinterpret_cast<const std::uint8_t*>(json.data());
+      if (!WriteWholeFile(options.Results, std::span(bytes, json.size())))
+        failure += "nubivent: cannot write the results " + options.Results + "\n";
     }
   }
-  if (!failure.isEmpty()) {
-    std::fputs(failure.toLocal8Bit().constData(), stderr);
+  if (!failure.empty()) {
+    std::fputs(failure.c_str(), stderr);
     return 1;
   }
   return loopStatus;

@@ -2,7 +2,7 @@
 // colour, a confirmed choice becomes the panel's colour and the next frame
 // uses it, a cancel keeps it. The toolkit's own dialog is opened in every
 // session by DesktopTest.
-#include "tests/gui/FormHarness.h"
+#include "tests/hosts/qt/FormHarness.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 // Placement of the heads-up text in the image: a virtual screen of 640 x 480
 // units stretched over the whole client area, the panels' strip included.
-#include "tests/gui/FormHarness.h"
+#include "tests/hosts/qt/FormHarness.h"
 
 #include <QImage>
 

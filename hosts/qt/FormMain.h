@@ -1,10 +1,14 @@
 #pragma once
-// The main form: one OpenGL window over the whole client area. It hosts the
-// renderer, which draws the image and, along the bottom, the three colour
-// panels; the form handles start-up and shutdown, runs the frames while the
-// image can be seen, and turns keys and clicks into settings.
+// The main form on Linux: one OpenGL window over the whole client area, the
+// host of the demo's rules (app/Demo.h). It makes the window and the
+// context, runs the frames on the toolkit's event loop while the rules want
+// them, turns the toolkit's keys and clicks into the handlers' calls, and
+// gives the rules what only Qt can: presenting, the panels painted in the
+// form's font, the dialogs.
+#include "app/Demo.h"
+#include "app/Host.h"
 #include "frame/ClientLayout.h"
-#include "shell/ColorPanel.h"
+#include "frame/FormDescription.h"
 #include "frame/Renderer.h"
 #include "frame/TimerUnit.h"
 
@@ -14,13 +18,14 @@
 #include <QWindow>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QOffscreenSurface;
 class QOpenGLContext;
 class CoverWatch;
 
-class TGLForm : public QWindow {
+class TGLForm : public QWindow, public Host {
   Q_OBJECT
 public:
   // Runs FormCreate; a failure is reported and leaves the form idle.
@@ -42,19 +47,19 @@ public:
   void Col1PanelClick(ColorPanel* Sender);
   void SetVSync(bool On);
 
-  // False until start-up is complete; frames run only while it is true.
-  bool Running = false;
-  // What is drawn, and the settings the keys change.
-  Renderer Scene;
+  // The demo's rules, and under the names the form has always had, what
+  // they hold: start-up complete, what is drawn, the timer, the panels.
+  Demo Rules;
+  bool& Running;
+  Renderer& Scene;
   TTimerSystem& TimerSystem;
-
-  ColorPanel* const Col1Panel = &col1Panel;
-  ColorPanel* const Col2Panel = &col2Panel;
-  ColorPanel* const BakPanel = &bakPanel;
+  ColorPanel* const Col1Panel;
+  ColorPanel* const Col2Panel;
+  ColorPanel* const BakPanel;
 
   QOpenGLContext* RC() const { return context.get(); }
   // The client area as it is now, in device pixels.
-  ClientLayout Layout() const;
+  ClientLayout Layout() const { return Rules.Layout(); }
   // Places the form in the middle of the primary screen's free area; a form
   // as large as that area fills it exactly.
   void CentreOnScreen();
@@ -65,15 +70,32 @@ public:
   // With DrawUnseen on, frames run while the image cannot be seen too (a
   // run with a length ends on time, shown or hidden); otherwise they rest.
   void DrawUnseen(bool on);
-  // The swap interval last asked for, and whether the driver offered a way
-  // to set it (where it does not, frames are presented as it does by default).
-  int SwapInterval() const { return swapInterval; }
-  bool SwapControlled() const { return swapControlled; }
+  // The swap interval last asked for; SwapControlled says whether the
+  // driver offered a way to set it (where it does not, frames are presented
+  // as it does by default).
+  int SwapInterval() const { return Rules.SwapInterval(); }
 
   // With KeepFrames on, every frame's image is read back before it is
   // presented (the whole client, panels included, top row first).
-  void KeepFrames(bool on) { keepFrames = on; }
-  const QImage& LastFrame() const { return lastFrame; }
+  void KeepFrames(bool on) { Rules.KeepFrames(on); }
+  QImage LastFrame() const;
+
+  // What the form gives the rules.
+  ClientArea Client() const override;
+  Showing Shown() const override;
+  bool MakeCurrent() override;
+  void Present() override;
+  void SetSwapInterval(int interval) override;
+  bool SwapControlled() const override { return swapControlled; }
+  void PaintPanels(const ClientLayout& layout, const ColorPanel& bakPanel,
+                   const ColorPanel& col1Panel, const ColorPanel& col2Panel,
+                   PanelImage& into) override;
+  void ShowMessageBox(const std::string& text, const std::string& caption,
+                      MessageIcon icon) override;
+  std::optional<PanelColor> PickColour(PanelColor initial, const std::string& title) override;
+  void Close() override;
+  void Quit() override;
+  void After(int milliseconds, std::function<void()> action) override;
 
 signals:
   // A frame of the frame loop has been handed over to be presented.
@@ -89,44 +111,28 @@ protected:
 
 private:
   void onIdle();
-  // Starts the frames when they may run and the image can be seen, and
-  // stops them otherwise; without frames the process sleeps.
+  // Starts the frames when the rules want them, and stops them otherwise;
+  // without frames the process sleeps.
   void updateFrames();
   void setCovered(bool value);
-  void setSwapInterval(int interval);
   // Without frames the panels are still shown, over the window colour.
   void drawStill();
-  bool makeCurrent();
-  bool makeCurrentOnWindow();
-  ColorPanel* panelAt(const QPointF& position) const;
-  const PanelImage& panelImage(const ClientLayout& layout);
-  QImage readFrame(const ClientLayout& layout) const;
+  // Current on the window's surface or, once the toolkit has destroyed it
+  // (shutdown), on a surface of its own.
+  bool makeAnyCurrent();
+  ColorPanel* panelAt(const QPointF& position);
   // Every entry from the toolkit into our code goes through here, so that no
   // exception crosses a Qt frame.
   template <typename Action> void guarded(Action&& action);
 
-  ColorPanel bakPanel;
-  ColorPanel col1Panel;
-  ColorPanel col2Panel;
   QFont formFont;
   std::unique_ptr<QOpenGLContext> context;
-  // A surface for the context once the window's own is gone (shutdown).
+  // A surface for the context where the window's own cannot serve
+  // (start-up under Wayland, shutdown).
   std::unique_ptr<QOffscreenSurface> spareSurface;
   std::unique_ptr<CoverWatch> coverWatch;
   QTimer idleTimer;
   bool covered = false;
-  bool drawUnseen = false;
-  bool exposedOnce = false;
   ColorPanel* pressedPanel = nullptr;
-  const int requestedSwapInterval;
-  int swapInterval = 0;
   bool swapControlled = false;
-
-  // The painted strip and what it was painted from.
-  PanelImage panels;
-  ClientLayout panelsLayout;
-  std::array<PanelColor, 3> panelsColors{};
-
-  bool keepFrames = false;
-  QImage lastFrame;
 };

@@ -1,4 +1,4 @@
-#include "shell/WindowSystem.h"
+#include "hosts/qt/WindowSystem.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "tests/gui/FormHarness.h"
+#include "tests/hosts/qt/FormHarness.h"
 
-#include "tests/fixtures/DisplayOutput.h"
+#include "tests/hosts/qt/DisplayOutput.h"
 #include "tests/fixtures/FindPart.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "shell/LostDisplay.h"
+#include "hosts/qt/LostDisplay.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "shell/QtDialogs.h"
+#include "hosts/qt/Dialogs.h"
 
 #include <QColorDialog>
 #include <QMessageBox>

@@ -1,11 +1,11 @@
 // What the display of this session shows as a whole, written to a binary
 // PPM file: the X server's root window, or weston's output through its
-// screenshooter (tests/fixtures/DisplayOutput.h). The image check runs it
+// screenshooter (tests/hosts/qt/DisplayOutput.h). The image check runs it
 // while a loop's window stands on screen, so that the frames are checked as
 // the display shows them and not only as they were drawn.
 //
 //   bench_shoot FILE
-#include "tests/fixtures/DisplayOutput.h"
+#include "tests/hosts/qt/DisplayOutput.h"
 
 #include <QCoreApplication>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "shell/CoverWatch.h"
+#include "hosts/qt/CoverWatch.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "shell/ColorPanel.h"
+#include "hosts/qt/PanelStrip.h"
 
 #include <QFont>
 #include <QPainter>
@@ -25,7 +25,7 @@ void paintPanel(QPainter& painter, const QRect& rect, const ColorPanel& panel, i
 {
   painter.fillRect(rect, qtColor(panel.Color()));
   painter.setPen(ink);
-  painter.drawText(rect, Qt::AlignCenter, panel.Caption());
+  painter.drawText(rect, Qt::AlignCenter, QString::fromStdString(panel.Caption()));
   // The border lies inside the panel's rect, as a frame's does.
   for (const QRect& edge : {QRect(rect.left(), rect.top(), rect.width(), border),
                             QRect(rect.left(), rect.bottom() - border + 1, rect.width(), border),

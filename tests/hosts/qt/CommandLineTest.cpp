@@ -1,6 +1,6 @@
 // The real program's command line: what it prints, its status, and what the
 // options do to a run.
-#include "tests/gui/FormHarness.h"
+#include "tests/hosts/qt/FormHarness.h"
 
 #include "frame/FormDescription.h"
 

@@ -1,14 +1,14 @@
 #include <epoxy/gl.h>
 
-#include "shell/FormMain.h"
+#include "hosts/qt/FormMain.h"
 
 #include "app/Application.h"
-#include "core/Dialogs.h"
 #include "core/Errors.h"
-#include "shell/CoverWatch.h"
-#include "shell/SurfaceFormat.h"
-#include "shell/QtDialogs.h"
 #include "hosts/linux/SwapControl.h"
+#include "hosts/qt/CoverWatch.h"
+#include "hosts/qt/Dialogs.h"
+#include "hosts/qt/PanelStrip.h"
+#include "hosts/qt/SurfaceFormat.h"
 
 #include <QCoreApplication>
 #include <QExposeEvent>
@@ -24,20 +24,6 @@
 #include <string>
 #include <utility>
 
-namespace {
-
-// Virtual-key codes of the two keys that tilt the camera.
-constexpr std::uint16_t kVkPrior = 33; // Page Up
-constexpr std::uint16_t kVkNext = 34;  // Page Down
-constexpr char kEscape = 27;
-constexpr float kViewStep = 5; // degrees
-constexpr double kScaleStep = 0.1;
-
-const char* const kRenderpathMessage =
-    "None of the needed renderpaths is supported by your hardware!\rExiting app.";
-
-} // namespace
-
 template <typename Action> void TGLForm::guarded(Action&& action)
 {
   try {
@@ -48,18 +34,20 @@ template <typename Action> void TGLForm::guarded(Action&& action)
 }
 
 TGLForm::TGLForm(TTimerSystem& timerSystem, int presentInterval, QSize clientSize)
-    : TimerSystem(timerSystem),
-      bakPanel(QStringLiteral("Background"), FormDescription::kBackgroundStart),
-      col1Panel(QStringLiteral("Colour 1"), FormDescription::kColor1Start),
-      col2Panel(QStringLiteral("Colour 2"), FormDescription::kColor2Start),
-      formFont(QStringLiteral("Sans Serif")),
-      requestedSwapInterval(presentInterval)
+    : Rules(*this, timerSystem, presentInterval),
+      Running(Rules.Running),
+      Scene(Rules.Scene),
+      TimerSystem(Rules.TimerSystem),
+      Col1Panel(&Rules.Col1Panel),
+      Col2Panel(&Rules.Col2Panel),
+      BakPanel(&Rules.BakPanel),
+      formFont(QStringLiteral("Sans Serif"))
 {
   setSurfaceType(QWindow::OpenGLSurface);
   // The toolkit applies the format's interval itself on some platforms (on
   // every swap under Wayland), so it must agree with what is asked below.
   QSurfaceFormat surfaceFormat = SurfaceFormat();
-  surfaceFormat.setSwapInterval(requestedSwapInterval);
+  surfaceFormat.setSwapInterval(presentInterval);
   setFormat(surfaceFormat);
   // The title bar's text begins with a blank; the application's title,
   // which captions the error boxes, does not.
@@ -75,10 +63,6 @@ TGLForm::TGLForm(TTimerSystem& timerSystem, int presentInterval, QSize clientSiz
   idleTimer.setInterval(0);
   connect(&idleTimer, &QTimer::timeout, this, &TGLForm::onIdle);
 
-  // The toolkit's dialogs and its way to end the event loop serve the
-  // program while the form lives.
-  SetHostDialogs(QtMessageBox, QtPickColour);
-  Application().SetHostQuit([] { QCoreApplication::quit(); });
   guarded([this] { FormCreate(); });
 }
 
@@ -86,8 +70,6 @@ TGLForm::~TGLForm()
 {
   idleTimer.stop();
   guarded([this] { FormDestroy(); });
-  Application().SetHostQuit({});
-  SetHostDialogs({}, {});
 }
 
 void TGLForm::FormCreate()
@@ -122,18 +104,7 @@ void TGLForm::FormCreate()
     throw EOSError(0);
   coverWatch = CoverWatch::Start(*this, [this](bool value) { setCovered(value); });
 
-  if (Scene.Start(Application().ExeDir()) == Renderer::StartResult::MissingExtensions) {
-    ShowMessageBox(kRenderpathMessage, "Error", MessageIcon::Error);
-    Application().Terminate();
-    return;
-  }
-  SetVSync(false);
-  if (requestedSwapInterval != 0)
-    setSwapInterval(requestedSwapInterval);
-  Scene.BuildSky();
-  // Set only once the sky mesh is built too, so that no frame ever draws a
-  // mesh that start-up did not finish.
-  Running = true;
+  Rules.Start();
   updateFrames();
 }
 
@@ -141,14 +112,7 @@ void TGLForm::FormDestroy()
 {
   idleTimer.stop();
   coverWatch.reset();
-  // The font's display lists and every other GL object go while the context
-  // is current; without one, none is touched.
-  if (context && makeCurrent())
-    Scene.Release();
-  else
-    Scene.Abandon();
-  Scene.Model2.reset();
-  Scene.Model1.reset();
+  Rules.Stop(context && makeAnyCurrent());
 
   if (context)
     context->doneCurrent();
@@ -157,9 +121,11 @@ void TGLForm::FormDestroy()
   destroy();
 }
 
-bool TGLForm::makeCurrentOnWindow()
+bool TGLForm::MakeCurrent()
 {
-  if (!context->makeCurrent(this))
+  // Made current every frame: on Wayland this also binds the buffer that the
+  // toolkit frames with its window decoration when it presents.
+  if (!context || !context->makeCurrent(this))
     return false;
   // The toolkit may draw the window through a buffer of its own (under a
   // Wayland window decoration) and stop when the decoration goes (full
@@ -168,7 +134,7 @@ bool TGLForm::makeCurrentOnWindow()
   return true;
 }
 
-bool TGLForm::makeCurrent()
+bool TGLForm::makeAnyCurrent()
 {
   // By shutdown the toolkit may have destroyed the window's own surface.
   if (handle() != nullptr && context->makeCurrent(this))
@@ -176,14 +142,20 @@ bool TGLForm::makeCurrent()
   return spareSurface && spareSurface->isValid() && context->makeCurrent(spareSurface.get());
 }
 
-void TGLForm::SetVSync(bool On)
+void TGLForm::Present()
 {
-  setSwapInterval(On ? 1 : 0);
+  context->swapBuffers(this);
 }
 
-void TGLForm::setSwapInterval(int interval)
+void TGLForm::SetVSync(bool On)
 {
-  swapInterval = interval;
+  Rules.SetVSync(On);
+}
+
+void TGLForm::SetSwapInterval(int interval)
+{
+  // Set on what start-up made current: the window's drawable on X11; under
+  // Wayland the toolkit applies the format's interval at every swap.
   swapControlled = SetCurrentSwapInterval(interval) != SwapControl::Unavailable;
 }
 
@@ -197,118 +169,98 @@ void TGLForm::CentreOnScreen()
   }
 }
 
-ClientLayout TGLForm::Layout() const
+ClientArea TGLForm::Client() const
 {
-  return ComputeClientLayout(width(), height(), devicePixelRatio());
+  return {{width(), height()}, devicePixelRatio()};
+}
+
+Showing TGLForm::Shown() const
+{
+  if (!isExposed())
+    return Showing::Hidden;
+  return covered ? Showing::Covered : Showing::Seen;
 }
 
 void TGLForm::ApplicationEventsIdle(bool& Done)
 {
-  if (!Running)
+  if (!Rules.Frame())
     return;
-  // Made current every frame: on Wayland this also binds the buffer that the
-  // toolkit frames with its window decoration when it presents.
-  if (!makeCurrentOnWindow())
-    return;
-  const ClientLayout layout = Layout();
-  const FrameArea area{layout.Width, layout.Height, layout.Strip, 0};
-  const FrameColors colors{BakPanel->Color(), Col1Panel->Color(), Col2Panel->Color()};
-  // Every frame is drawn and presented whole, panels included: what the
-  // window system shows of a window after a resize, a change of state or an
-  // expose is not known here, and only a whole swap keeps the swap interval.
-  Scene.Frame(area, colors, TimerSystem, &panelImage(layout));
-  if (keepFrames)
-    lastFrame = readFrame(layout);
-  context->swapBuffers(this);
   Done = false;
   emit FramePresented();
 }
 
 void TGLForm::drawStill()
 {
-  if (!context || !isExposed() || !makeCurrentOnWindow())
+  if (!context || !isExposed())
     return;
-  const ClientLayout layout = Layout();
   const QColor window = QGuiApplication::palette().color(QPalette::Window);
-  glViewport(0, 0, layout.Width, layout.Height);
-  glClearColor(float(window.redF()), float(window.greenF()), float(window.blueF()), 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  Scene.DrawPanels({layout.Width, layout.Height, layout.Strip, 0}, panelImage(layout));
-  if (keepFrames)
-    lastFrame = readFrame(layout);
-  context->swapBuffers(this);
+  Rules.DrawStill(PanelColor::FromRGB(std::uint8_t(window.red()), std::uint8_t(window.green()),
+                                      std::uint8_t(window.blue())));
 }
 
-const PanelImage& TGLForm::panelImage(const ClientLayout& layout)
+void TGLForm::PaintPanels(const ClientLayout& layout, const ColorPanel& bakPanel,
+                          const ColorPanel& col1Panel, const ColorPanel& col2Panel,
+                          PanelImage& into)
 {
-  const std::array<PanelColor, 3> colors = {BakPanel->Color(), Col1Panel->Color(),
-                                            Col2Panel->Color()};
-  if (panels.Serial != 0 && layout == panelsLayout && colors == panelsColors)
-    return panels;
   const QImage strip =
       PaintPanelStrip(layout, bakPanel, col1Panel, col2Panel, formFont, QGuiApplication::palette());
-  panels.Width = strip.width();
-  panels.Height = strip.height();
-  panels.Rgba.resize(std::size_t(strip.sizeInBytes()));
+  into.Width = strip.width();
+  into.Height = strip.height();
+  into.Rgba.resize(std::size_t(strip.width()) * std::size_t(strip.height()) * 4);
   for (int row = 0; row < strip.height(); ++row)
-    std::memcpy(panels.Rgba.data() + std::size_t(row) * std::size_t(strip.width()) * 4,
+    std::memcpy(into.Rgba.data() + std::size_t(row) * std::size_t(strip.width()) * 4,
                 strip.constScanLine(row), std::size_t(strip.width()) * 4);
-  ++panels.Serial;
-  panelsLayout = layout;
-  panelsColors = colors;
-  return panels;
 }
 
-QImage TGLForm::readFrame(const ClientLayout& layout) const
+QImage TGLForm::LastFrame() const
 {
-  QImage image(layout.Width, layout.Height, QImage::Format_RGBA8888);
-  glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  glReadPixels(0, 0, layout.Width, layout.Height, GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
-  // OpenGL's first row is the bottom one.
-  return image.mirrored(false, true);
+  const FrameImage& frame = Rules.LastFrame();
+  if (frame.Empty())
+    return {};
+  return QImage(frame.Rgba.data(), frame.Width, frame.Height, frame.Width * 4,
+                QImage::Format_RGBA8888)
+      .copy();
+}
+
+void TGLForm::ShowMessageBox(const std::string& text, const std::string& caption, MessageIcon icon)
+{
+  QtMessageBox(text, caption, icon);
+}
+
+std::optional<PanelColor> TGLForm::PickColour(PanelColor initial, const std::string& title)
+{
+  return QtPickColour(initial, title);
+}
+
+void TGLForm::Close()
+{
+  close();
+}
+
+void TGLForm::Quit()
+{
+  QCoreApplication::quit();
+}
+
+void TGLForm::After(int milliseconds, std::function<void()> action)
+{
+  // With the form as the timer's context, an action never outlives it.
+  QTimer::singleShot(milliseconds, this, std::move(action));
 }
 
 void TGLForm::FormKeyPress(char& Key)
 {
-  switch (Key) {
-  case kEscape:
-    close();
-    break;
-  case '+':
-    ++Scene.ModelIndex;
-    if (Scene.ModelIndex > 2)
-      Scene.ModelIndex = 0;
-    break;
-  // The step is taken in double and the result stored back to 32 bits.
-  case '1':
-    Scene.SkyScale1 = float(double(Scene.SkyScale1) - kScaleStep);
-    break;
-  case '2':
-    Scene.SkyScale1 = float(double(Scene.SkyScale1) + kScaleStep);
-    break;
-  case '3':
-    Scene.SkyScale2 = float(double(Scene.SkyScale2) - kScaleStep);
-    break;
-  case '4':
-    Scene.SkyScale2 = float(double(Scene.SkyScale2) + kScaleStep);
-    break;
-  default:
-    break;
-  }
+  Rules.KeyPress(Key);
 }
 
 void TGLForm::FormKeyDown(std::uint16_t& Key, Qt::KeyboardModifiers)
 {
-  if (Key == kVkPrior)
-    Scene.ViewAngle -= kViewStep;
-  else if (Key == kVkNext)
-    Scene.ViewAngle += kViewStep;
+  Rules.KeyDown(Key);
 }
 
 void TGLForm::Col1PanelClick(ColorPanel* Sender)
 {
-  if (const auto chosen = PickColour(Sender->Color(), Sender->Caption().toStdString()))
-    Sender->SetColor(*chosen);
+  Rules.PanelClick(*Sender);
   // Frames pick the colour up by themselves; a still form shows it now.
   if (!FramesRunning())
     requestUpdate();
@@ -362,25 +314,15 @@ void TGLForm::keyPressEvent(QKeyEvent* event)
     if (text.size() == 1 && text.at(0).unicode() < 128)
       typed = char(text.at(0).unicode());
     else if (event->key() == Qt::Key_Escape)
-      typed = kEscape;
+      typed = kEscapeKey;
     if (typed != 0)
       FormKeyPress(typed);
   });
 }
 
-ColorPanel* TGLForm::panelAt(const QPointF& position) const
+ColorPanel* TGLForm::panelAt(const QPointF& position)
 {
-  const ClientLayout layout = Layout();
-  const double x = position.x() * layout.Ratio;
-  const double y = position.y() * layout.Ratio;
-  // Col2Panel lies over Col1Panel where the form is too narrow for both.
-  if (layout.Col2Panel.Contains(x, y))
-    return Col2Panel;
-  if (layout.Col1Panel.Contains(x, y))
-    return Col1Panel;
-  if (layout.BakPanel.Contains(x, y))
-    return BakPanel;
-  return nullptr;
+  return Rules.PanelAt(position.x(), position.y());
 }
 
 void TGLForm::mousePressEvent(QMouseEvent* event)
@@ -405,15 +347,13 @@ void TGLForm::setCovered(bool value)
 
 void TGLForm::DrawUnseen(bool on)
 {
-  drawUnseen = on;
+  Rules.DrawUnseen(on);
   updateFrames();
 }
 
 void TGLForm::updateFrames()
 {
-  if (isExposed())
-    exposedOnce = true;
-  if (Running && (Seen() || (drawUnseen && exposedOnce))) {
+  if (Rules.FramesWanted()) {
     if (!idleTimer.isActive())
       idleTimer.start();
   } else {
@@ -425,7 +365,7 @@ void TGLForm::onIdle()
 {
   // Nothing is drawn or swapped while the image cannot be seen; the next
   // expose starts the frames again.
-  if (!Seen() && !drawUnseen) {
+  if (!Rules.FramesWanted()) {
     idleTimer.stop();
     return;
   }

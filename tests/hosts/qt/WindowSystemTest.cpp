@@ -1,6 +1,6 @@
 // Holding standard error back while the toolkit starts, where the process
 // has no descriptor to spare.
-#include "shell/WindowSystem.h"
+#include "hosts/qt/WindowSystem.h"
 
 #include <gtest/gtest.h>
 
