@@ -4,188 +4,105 @@
 
 #include "clouds/NoiseTextures.h"
 
+#include "clouds/NoiseTable.h"
+
 #include <cstring>
 #include <stdexcept>
-#include <string>
+#include <vector>
 
 std::uint32_t NoiseSeed = 0;
 
 namespace {
 
-constexpr std::uint32_t kMultiplier = 134775813; // 0x08088405
-constexpr std::uint32_t kDrawRange = 256;
-constexpr int kMask = kNoiseSize - 1;
-
-void requireNoiseBuffer(std::span<const std::uint8_t> buffer)
-{
-  if (buffer.size() != kNoiseBytes)
-    throw std::invalid_argument("noise buffer holds " + std::to_string(buffer.size()) +
-                                " bytes instead of " + std::to_string(kNoiseBytes));
-}
-
-std::size_t texelOffset(int x, int y)
-{
-  return (std::size_t(y) * kNoiseSize + std::size_t(x)) * 4;
-}
-
-// The one generator step. NoiseRandom is an exported function, which a
-// position-independent build will not inline into the fill's loop; this one
-// it does.
-std::uint32_t nextDraw(std::uint32_t& seed, std::uint32_t range)
-{
-  seed = seed * kMultiplier + 1; // unsigned, so it wraps modulo 2^32
-  return std::uint32_t((std::uint64_t(seed) * range) >> 32);
-}
-
-// The value a draw yields from the state it left behind.
-std::uint8_t drawOf(std::uint32_t state, std::uint32_t range)
-{
-  return std::uint8_t((std::uint64_t(state) * range) >> 32);
-}
-
-// Four generator steps in one: multiplier a^4, increment a^3 + a^2 + a + 1.
-constexpr std::size_t kLanes = 4;
-constexpr std::uint32_t kLaneMultiplier = kMultiplier * kMultiplier * kMultiplier * kMultiplier;
-constexpr std::uint32_t kLaneIncrement =
-    kMultiplier * kMultiplier * kMultiplier + kMultiplier * kMultiplier + kMultiplier + 1;
-
-// The same byte in all four channels of the texel at.
-void storeTexel(std::uint8_t* at, std::uint8_t value)
-{
-  const std::uint32_t word = value * 0x01010101u;
-  std::memcpy(at, &word, sizeof word);
-}
-
-constexpr int kMaxCellSize = 128;
-
-// The smoothstep weights of one cell, w(d) for d = 0 to cellSize - 1. t and
-// the weight are formed in 32-bit floats, in which both are exact for every
-// cell size up to 128, and widened for the blend.
-std::array<double, kMaxCellSize> cellWeights(int cellSize)
-{
-  std::array<double, kMaxCellSize> weights{};
-  const float size = float(cellSize);
-  for (int d = 0; d < cellSize; ++d) {
-    const float t = float(d) / size;
-    weights[std::size_t(d)] = double(t * t * (3.0f - 2.0f * t));
-  }
-  return weights;
-}
-
-} // namespace
-
-std::uint32_t NoiseRandom(std::uint32_t& Seed, std::uint32_t Range)
-{
-  return nextDraw(Seed, Range);
-}
-
-void SmoothOctave(std::span<std::uint8_t> Buffer, int CellSize)
-{
-  requireNoiseBuffer(Buffer);
-  // Only powers of two divide the 256 texels into whole cells; any other size
-  // would write past the buffer's last row.
-  if (CellSize < 1 || CellSize > 128 || (CellSize & (CellSize - 1)) != 0)
-    throw std::invalid_argument("noise cell size " + std::to_string(CellSize) +
-                                " is not a power of two from 1 to 128");
-
-  std::uint8_t* const texels = Buffer.data();
-  if (CellSize == 1) {
-    // Every texel is a lattice texel and keeps its draw.
-    for (std::size_t at = 0; at < kNoiseBytes; at += 4)
-      storeTexel(texels + at, texels[at]);
-    return;
-  }
-  const std::array<double, kMaxCellSize> weight = cellWeights(CellSize);
-  const auto red = [texels](int x, int y) { return double(texels[texelOffset(x, y)]); };
-  for (int y0 = 0; y0 < kNoiseSize; y0 += CellSize) {
-    for (int x0 = 0; x0 < kNoiseSize; x0 += CellSize) {
-      // The masks make the last cell of a row or column blend towards column
-      // or row 0, so the octave tiles without a seam.
-      const int x1 = (x0 + CellSize) & kMask;
-      const int y1 = (y0 + CellSize) & kMask;
-      const double a = red(x0, y0);
-      const double b = red(x1, y0);
-      const double c = red(x0, y1);
-      const double d = red(x1, y1);
-      for (int dy = 0; dy < CellSize; ++dy) {
-        // a + (b - a) wx + (c - a) wy + (a - b - c + d) wx wy, grouped by row
-        // as rowStart + rowSlope wx. With cell size 2^j every weight is a
-        // multiple of 2^-3j below 1, so every term here is a multiple of
-        // 2^-6j (2^-42 for the largest cells) smaller than 2^10 and fits a
-        // double's 53 bits: each step is exact, the value is the exact
-        // blend, and the truncation below is its floor.
-        const double wy = weight[std::size_t(dy)];
-        const double rowStart = a + (c - a) * wy;
-        const double rowSlope = (b - a) + (a - b - c + d) * wy;
-        // In place is safe: a lattice texel is rewritten only at dx = dy = 0,
-        // where it keeps its own value, so later cells still read raw draws.
-        std::uint8_t* const row = texels + texelOffset(x0, y0 + dy);
-        for (int dx = 0; dx < CellSize; ++dx)
-          storeTexel(row + std::size_t(dx) * 4,
-                     std::uint8_t(rowStart + rowSlope * weight[std::size_t(dx)]));
-      }
-    }
-  }
-}
-
-void FillNoiseOctave(std::uint32_t& Seed, std::span<std::uint8_t> Buffer, int Octave)
-{
-  requireNoiseBuffer(Buffer);
-  if (Octave < 0 || Octave >= kOctaves)
-    throw std::invalid_argument("noise octave " + std::to_string(Octave) + " is not 0 to 7");
-  // Every texel takes a draw, lattice or not, so octave i always uses draws
-  // i * 65536 + 1 to (i + 1) * 65536 of the sequence. The draw goes to all
-  // four bytes; the smoothing writes alpha again.
-  //
-  // Four steps of the generator make one step of the same kind:
-  // x(n + 4) = a^4 x(n) + a^3 + a^2 + a + 1, modulo 2^32. The texels 4k,
-  // 4k + 1, 4k + 2 and 4k + 3 are four such sequences advanced side by side,
-  // so that the products no longer wait for one another; the values are the
-  // very draws of one step at a time.
-  std::array<std::uint32_t, kLanes> state;
-  std::uint32_t seed = Seed;
-  for (std::uint32_t& lane : state) {
-    nextDraw(seed, kDrawRange);
-    lane = seed;
-  }
-  std::uint8_t* const texels = Buffer.data();
-  for (std::size_t at = 0; at < kNoiseBytes; at += 4 * kLanes) {
-    for (std::size_t lane = 0; lane < kLanes; ++lane) {
-      storeTexel(texels + at + 4 * lane, drawOf(state[lane], kDrawRange));
-      seed = state[lane];
-      state[lane] = state[lane] * kLaneMultiplier + kLaneIncrement;
-    }
-  }
-  Seed = seed;
-  SmoothOctave(Buffer, 1 << Octave);
-}
-
-std::vector<std::uint8_t> GenerateNoiseOctave(std::uint32_t& Seed, int Octave)
-{
-  std::vector<std::uint8_t> buffer(kNoiseBytes);
-  FillNoiseOctave(Seed, buffer, Octave);
-  return buffer;
-}
-
-void UploadNoiseTexture(GLTexture& Texture, const std::uint8_t* Data, int Width, int Height)
+// Everything of a noise texture but its images.
+void prepareNoiseTexture(GLTexture& texture)
 {
   // The texture replaced goes first.
-  Texture.Reset();
+  texture.Reset();
   GLuint name = 0;
   glGenTextures(1, &name);
-  Texture.Reset(name);
-  glBindTexture(GL_TEXTURE_2D, Texture.Get());
+  texture.Reset(name);
+  glBindTexture(GL_TEXTURE_2D, texture.Get());
   // The mode goes in as the float 8448.0, the value of GL_MODULATE.
   glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, float(GL_MODULATE));
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+}
+
+// Rows of RGBA texels read one after the other, whatever the unpacking state
+// was; it is put back afterwards, as GLU's mipmap builder puts it back.
+class TightUnpacking {
+public:
+  TightUnpacking()
+  {
+    for (std::size_t i = 0; i < kStates.size(); ++i) {
+      glGetIntegerv(kStates[i], &saved[i]);
+      glPixelStorei(kStates[i], kTight[i]);
+    }
+  }
+  ~TightUnpacking()
+  {
+    for (std::size_t i = 0; i < kStates.size(); ++i)
+      glPixelStorei(kStates[i], saved[i]);
+  }
+  TightUnpacking(const TightUnpacking&) = delete;
+  TightUnpacking& operator=(const TightUnpacking&) = delete;
+
+private:
+  static constexpr std::array<GLenum, 4> kStates = {GL_UNPACK_ALIGNMENT, GL_UNPACK_ROW_LENGTH,
+                                                    GL_UNPACK_SKIP_ROWS, GL_UNPACK_SKIP_PIXELS};
+  static constexpr std::array<GLint, 4> kTight = {4, 0, 0, 0};
+  std::array<GLint, 4> saved{};
+};
+
+// The one value of each texel in all four channels.
+void expandTexels(std::span<const std::uint8_t> values, std::uint8_t* rgba)
+{
+  for (const std::uint8_t value : values) {
+    const std::uint32_t word = value * 0x01010101u;
+    std::memcpy(rgba, &word, sizeof word);
+    rgba += sizeof word;
+  }
+}
+
+} // namespace
+
+void UploadNoiseTexture(GLTexture& Texture, const std::uint8_t* Data, int Width, int Height)
+{
+  prepareNoiseTexture(Texture);
   gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, Data);
+}
+
+void UploadNoiseChain(GLTexture& Texture, std::span<const std::uint8_t> Chain)
+{
+  if (Chain.size() != kNoiseChainBytes)
+    throw std::invalid_argument("a noise chain holds one byte for each texel of all nine levels");
+  prepareNoiseTexture(Texture);
+  const TightUnpacking unpacking;
+  std::vector<std::uint8_t> rgba(kNoiseBytes);
+  for (int level = 0; level < kNoiseLevels; ++level) {
+    const int size = kNoiseSize >> level;
+    expandTexels(Chain.subspan(NoiseLevelOffset(level), NoiseLevelTexels(level)), rgba.data());
+    // GLU hands its levels over with the internal format it was given.
+    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 rgba.data());
+  }
 }
 
 void CreateNoiseTextures(NoiseTextureSet& NoiseTextures)
 {
+  // The first build from the generator's starting state was made, levels and
+  // all, while the program was built; it is the same on every run.
+  if (NoiseSeed == kFirstNoiseBuild.StartSeed) {
+    for (int octave = 0; octave < kOctaves; ++octave)
+      UploadNoiseChain(NoiseTextures[std::size_t(octave)],
+                       kFirstNoiseBuild.Chains.subspan(std::size_t(octave) * kNoiseChainBytes,
+                                                       kNoiseChainBytes));
+    NoiseSeed = kFirstNoiseBuild.EndSeed;
+    return;
+  }
   std::vector<std::uint8_t> noiseBuffer(kNoiseBytes);
   for (int octave = 0; octave < kOctaves; ++octave) {
     FillNoiseOctave(NoiseSeed, noiseBuffer, octave);

@@ -2,6 +2,8 @@
 
 #include "clouds/NoiseTextures.h"
 
+#include <GL/glu.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -49,12 +51,15 @@ protected:
     return made;
   }
 
-  std::vector<std::uint8_t> levelZero(std::uint32_t texture) const
+  std::vector<std::uint8_t> levelZero(std::uint32_t texture) const { return level(texture, 0); }
+
+  std::vector<std::uint8_t> level(std::uint32_t texture, int index) const
   {
-    std::vector<std::uint8_t> texels(kNoiseBytes);
+    const std::size_t side = std::size_t(kNoiseSize >> index);
+    std::vector<std::uint8_t> texels(side * side * 4);
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glGetTexImage(GL_TEXTURE_2D, index, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
     return texels;
   }
 
@@ -186,4 +191,59 @@ TEST_F(NoiseTexturesGL, TheirOwnersDeleteEveryTexture)
     EXPECT_FALSE(glIsTexture(made[std::size_t(octave)]));
     EXPECT_EQ(textures[std::size_t(octave)].Get(), 0u);
   }
+}
+
+TEST_F(NoiseTexturesGL, EveryLevelIsWhatGLUBuildsFromTheOctave)
+{
+  // The program's first build, and beside it each octave handed to GLU's
+  // mipmap builder by the test.
+  NoiseSeed = kSeedAtStart;
+  CreateNoiseTextures(textures);
+  std::uint32_t seed = kSeedAtStart;
+  for (int octave = 0; octave < kOctaves; ++octave) {
+    SCOPED_TRACE("octave " + std::to_string(octave));
+    const std::vector<std::uint8_t> texels = GenerateNoiseOctave(seed, octave);
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    GLTexture byGLU(name);
+    glBindTexture(GL_TEXTURE_2D, byGLU.Get());
+    ASSERT_EQ(gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA, kNoiseSize, kNoiseSize, GL_RGBA,
+                                GL_UNSIGNED_BYTE, texels.data()),
+              0);
+    for (int index = 0; index < kNoiseLevels; ++index) {
+      SCOPED_TRACE("level " + std::to_string(index));
+      EXPECT_TRUE(SameImage(level(textures[std::size_t(octave)].Get(), index),
+                            level(byGLU.Get(), index), kNoiseSize >> index));
+    }
+  }
+}
+
+TEST_F(NoiseTexturesGL, TheUploadKeepsTheUnpackingStateItFinds)
+{
+  // Odd rows, skips and alignment for whatever comes next: the octaves are
+  // read whole all the same, and the state is back as it was.
+  struct State {
+    GLenum name;
+    GLint value;
+  };
+  const State odd[] = {{GL_UNPACK_ALIGNMENT, 8},
+                       {GL_UNPACK_ROW_LENGTH, 300},
+                       {GL_UNPACK_SKIP_ROWS, 3},
+                       {GL_UNPACK_SKIP_PIXELS, 5}};
+  for (const State& state : odd)
+    glPixelStorei(state.name, state.value);
+  NoiseSeed = kSeedAtStart;
+  CreateNoiseTextures(textures);
+  for (const State& state : odd) {
+    GLint value = 0;
+    glGetIntegerv(state.name, &value);
+    EXPECT_EQ(value, state.value) << "state " << state.name;
+  }
+  for (const State& state : odd)
+    glPixelStorei(state.name, state.name == GL_UNPACK_ALIGNMENT ? 4 : 0);
+  std::uint32_t seed = kSeedAtStart;
+  for (int octave = 0; octave < kOctaves; ++octave)
+    EXPECT_TRUE(SameImage(levelZero(textures[std::size_t(octave)].Get()),
+                          GenerateNoiseOctave(seed, octave), kNoiseSize))
+        << "octave " << octave;
 }
