@@ -204,6 +204,11 @@ void TSkyBox::SetIndexTexCoord(float s, float t)
 
 void TSkyBox::BuildCubeDome()
 {
+  // Each lattice point is normalised from the same three floats every time
+  // it comes up, so the search finds the vertex its first visit gave it:
+  // that answer is kept, and only a point's first visit searches.
+  constexpr int kSide = 2 * kHalfCube + 1;
+  std::vector<std::int64_t> vertexOf(std::size_t(kSide) * kSide * kSide, -1);
   for (const CubeFace& face : kFaces) {
     for (int outer = -kHalfCube; outer < kHalfCube; ++outer) {
       for (int inner = face.innerFirst; inner < kHalfCube; ++inner) {
@@ -212,7 +217,13 @@ void TSkyBox::BuildCubeDome()
           lattice[face.fixedAxis] = face.fixedValue;
           lattice[face.outerAxis] = outer + face.corners[c].outer;
           lattice[face.innerAxis] = inner + face.corners[c].inner;
-          AddIndex(AddUniqueVertex(float(lattice[kX]), float(lattice[kY]), float(lattice[kZ])));
+          std::int64_t& known = vertexOf[(std::size_t(lattice[kX] + kHalfCube) * kSide +
+                                          std::size_t(lattice[kY] + kHalfCube)) *
+                                             kSide +
+                                         std::size_t(lattice[kZ] + kHalfCube)];
+          if (known < 0)
+            known = AddUniqueVertex(float(lattice[kX]), float(lattice[kY]), float(lattice[kZ]));
+          AddIndex(std::uint32_t(known));
           SetIndexTexCoord(faceCoord(face.s, lattice), faceCoord(face.t, lattice));
         }
       }

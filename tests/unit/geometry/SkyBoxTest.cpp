@@ -198,6 +198,46 @@ TEST(SkyBox, EachFaceAddsItsNewVerticesInOrderOfFirstUse)
   EXPECT_EQ(int(known), sky.VertexCount);
 }
 
+TEST(SkyBox, CubeDomeIndexListIsTheSearchForEveryCorner)
+{
+  // The five faces corner by corner, each corner's lattice point searched
+  // among the vertices so far with the builder's own step: the list the
+  // build must give, however it gets there.
+  struct Face {
+    int fixedAxis, fixedValue, outerAxis, innerAxis, innerFirst;
+    bool orderA;
+  };
+  const Face faces[] = {{2, 8, 0, 1, 0, true},
+                        {2, -8, 0, 1, 0, false},
+                        {0, 8, 2, 1, 0, false},
+                        {0, -8, 2, 1, 0, true},
+                        {1, 8, 2, 0, -8, true}};
+  const int orderA[6][2] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}, {0, 1}, {1, 0}};
+  const int orderB[6][2] = {{1, 0}, {0, 0}, {0, 1}, {1, 0}, {0, 1}, {1, 1}};
+  TSkyBox searched;
+  searched.Vertices.assign(kCubeDomeEntries, TSkyVertex{});
+  std::vector<std::uint32_t> indices;
+  for (const Face& face : faces)
+    for (int outer = -8; outer < 8; ++outer)
+      for (int inner = face.innerFirst; inner < 8; ++inner)
+        for (const auto& corner : face.orderA ? orderA : orderB) {
+          int lattice[3] = {};
+          lattice[face.fixedAxis] = face.fixedValue;
+          lattice[face.outerAxis] = outer + corner[0];
+          lattice[face.innerAxis] = inner + corner[1];
+          indices.push_back(
+              searched.AddUniqueVertex(float(lattice[0]), float(lattice[1]), float(lattice[2])));
+        }
+  ASSERT_EQ(indices.size(), std::size_t(4608));
+  EXPECT_EQ(searched.VertexCount, 801);
+
+  const TSkyBox sky = BuiltSky(10, 4);
+  ASSERT_EQ(sky.IndexCount, 4608);
+  const std::vector<std::uint32_t> built(sky.Indices.begin(), sky.Indices.begin() + 4608);
+  EXPECT_EQ(built, indices);
+  EXPECT_EQ(sky.VertexCount, searched.VertexCount);
+}
+
 TEST(SkyBox, CubeDomeIsTheSameMeshForEveryStep)
 {
   const TSkyBox reference = BuiltSky(10, 4);
