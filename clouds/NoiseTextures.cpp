@@ -6,7 +6,7 @@
 
 #include "clouds/NoiseTable.h"
 
-#include <cstring>
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -57,14 +57,12 @@ private:
   std::array<GLint, 4> saved{};
 };
 
-// The one value of each texel in all four channels.
-void expandTexels(std::span<const std::uint8_t> values, std::uint8_t* rgba)
+// The one value of each texel in all four channels: a word of four equal
+// bytes, the same in either byte order.
+void expandTexels(std::span<const std::uint8_t> values, std::uint32_t* rgba)
 {
-  for (const std::uint8_t value : values) {
-    const std::uint32_t word = value * 0x01010101u;
-    std::memcpy(rgba, &word, sizeof word);
-    rgba += sizeof word;
-  }
+  std::transform(values.begin(), values.end(), rgba,
+                 [](std::uint8_t value) { return value * 0x01010101u; });
 }
 
 } // namespace
@@ -81,7 +79,7 @@ void UploadNoiseChain(GLTexture& Texture, std::span<const std::uint8_t> Chain)
     throw std::invalid_argument("a noise chain holds one byte for each texel of all nine levels");
   prepareNoiseTexture(Texture);
   const TightUnpacking unpacking;
-  std::vector<std::uint8_t> rgba(kNoiseBytes);
+  std::vector<std::uint32_t> rgba(std::size_t(kNoiseSize) * kNoiseSize);
   for (int level = 0; level < kNoiseLevels; ++level) {
     const int size = kNoiseSize >> level;
     expandTexels(Chain.subspan(NoiseLevelOffset(level), NoiseLevelTexels(level)), rgba.data());
