@@ -4,18 +4,35 @@
 // Then one long run of the form compares its resident size after many frames
 // with the size after fewer, and shows what the first thousand frames added
 // before that; one of the bare loop beside it shows the driver's own share.
+// Where the start-up's time goes, part by part, is in docs/startup.md.
 //
-//   --rounds N                 starts of each program (default 7)
+//   --rounds N                 starts of each program (default 15)
+//   --session NAME             the window system the rounds run on, for the
+//                              figures' names (X11, Wayland)
 //   --early N --middle N --late N   frames before the three memory readings
 //   --no-memory                skip the long run
 #include "bench/BenchSupport.h"
 
+#include <algorithm>
+#include <fstream>
 #include <iostream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
+
+constexpr double kStartupTarget = 1.3;
+
+// Between two readings the resident size moves by a few pages while nothing
+// grows: pages of the libraries and of the driver touched late, the heap's
+// top moving by a page. A run of 200,000 frames read every 10,000 moved by
+// one page in all after its first 10,000 frames; the run that printed this
+// row before, by eight (docs/startup.md). Growth is another thing: a leak of
+// even 3 bytes a frame passes this bound within the full run's 90,000
+// frames, one of 53 bytes a frame within the quick run's 5,000.
+constexpr double kPageNoiseMiB = 0.25;
 
 struct Starts {
   std::vector<double> milliseconds;
@@ -31,6 +48,16 @@ void start(const std::vector<std::string>& command, Starts& into)
   into.residentMiB.push_back(report.Number("rss_kb") / 1024);
 }
 
+// The one-minute load average, which says how busy the machine was while
+// the rounds ran; -1 where it cannot be read.
+double loadAverage()
+{
+  std::ifstream file("/proc/loadavg");
+  double load = -1;
+  file >> load;
+  return file ? load : -1;
+}
+
 std::string list(const std::vector<double>& values, int decimals)
 {
   std::string text;
@@ -42,7 +69,11 @@ std::string list(const std::vector<double>& values, int decimals)
 int run(const Arguments& arguments)
 {
   const std::string benchDir = ExecutableDirectory();
-  const int rounds = int(arguments.Number("rounds", 7));
+  const int rounds = int(arguments.Number("rounds", 15));
+  if (rounds < 1)
+    throw std::invalid_argument("--rounds wants 1 or more");
+  const std::string session = arguments.Text("session", "");
+  const std::string on = session.empty() ? std::string() : " on " + session;
   const std::vector<std::string> formCommand = {benchDir + "/bench_form_frames", "--startup"};
   const std::vector<std::string> emptyCommand = {benchDir + "/bench_empty_qt"};
 
@@ -50,6 +81,7 @@ int run(const Arguments& arguments)
   Starts ignored, ours, empty;
   start(formCommand, ignored);
   start(emptyCommand, ignored);
+  const double loadBefore = loadAverage();
   for (int round = 0; round < rounds; ++round) {
     if (round % 2 == 0) {
       start(formCommand, ours);
@@ -59,23 +91,41 @@ int run(const Arguments& arguments)
       start(formCommand, ours);
     }
   }
-  std::cout << "rounds start-up, real form:" << list(ours.milliseconds, 1) << " ms\n"
-            << "rounds start-up, empty Qt GL window:" << list(empty.milliseconds, 1) << " ms"
-            << std::endl;
+  const double loadAfter = loadAverage();
+  std::cout << "rounds start-up" << on << ", real form:" << list(ours.milliseconds, 1) << " ms\n"
+            << "rounds start-up" << on << ", empty Qt GL window:" << list(empty.milliseconds, 1)
+            << " ms\n"
+            << "machine: load average " << Fixed(loadBefore, 1) << " before the rounds and "
+            << Fixed(loadAfter, 1) << " after them, " << std::thread::hardware_concurrency()
+            << " processors" << std::endl;
+
+  // Each round's own ratio too: both of its starts met the same machine.
+  std::vector<double> pairs;
+  for (std::size_t round = 0; round < ours.milliseconds.size(); ++round)
+    pairs.push_back(ours.milliseconds[round] / empty.milliseconds[round]);
+  std::sort(pairs.begin(), pairs.end());
+  const std::size_t quarter = pairs.size() / 4;
+  std::cout << "start-up" << on << ", each round's ratio: median " << Fixed(Median(pairs), 3)
+            << ", middle half " << Fixed(pairs[quarter], 3) << " to "
+            << Fixed(pairs[pairs.size() - 1 - quarter], 3) << std::endl;
 
   const double oursMs = Median(ours.milliseconds), emptyMs = Median(empty.milliseconds);
-  std::cout << "start-up: process start to first presented frame, real form vs empty Qt GL window: "
+  std::cout << "start-up" << on
+            << ": process start to first presented frame, real form vs empty Qt GL window: "
             << Fixed(oursMs, 1) << " vs " << Fixed(emptyMs, 1)
-            << " ms (medians), target <= 1.50, ratio " << Fixed(oursMs / emptyMs, 3) << std::endl;
-  PrintTableRow("start-up to first frame, vs empty Qt GL window", Fixed(oursMs, 1) + " ms",
-                Fixed(emptyMs, 1) + " ms", oursMs / emptyMs, Goal::AtMost, 1.5);
+            << " ms (medians), target <= " << Fixed(kStartupTarget, 2) << ", ratio "
+            << Fixed(oursMs / emptyMs, 3) << std::endl;
+  PrintTableRow("start-up to first frame" + on + ", vs empty Qt GL window",
+                Fixed(oursMs, 1) + " ms", Fixed(emptyMs, 1) + " ms", oursMs / emptyMs, Goal::AtMost,
+                kStartupTarget);
 
   const double oursMiB = Median(ours.residentMiB), emptyMiB = Median(empty.residentMiB);
   std::cout << "memory: resident size at the first frame, real form vs empty Qt GL window: "
             << Fixed(oursMiB, 1) << " vs " << Fixed(emptyMiB, 1) << " MiB, ratio "
             << Fixed(oursMiB / emptyMiB, 3) << std::endl;
-  PrintTableRow("resident size after start-up, vs empty Qt GL window", Fixed(oursMiB, 1) + " MiB",
-                Fixed(emptyMiB, 1) + " MiB", oursMiB / emptyMiB, Goal::Report, 0);
+  PrintTableRow("resident size after start-up" + on + ", vs empty Qt GL window",
+                Fixed(oursMiB, 1) + " MiB", Fixed(emptyMiB, 1) + " MiB", oursMiB / emptyMiB,
+                Goal::Report, 0);
 
   if (arguments.Flag("no-memory"))
     return 0;
@@ -103,9 +153,12 @@ int run(const Arguments& arguments)
     std::cout << "memory: resident size of the " << name << " after " << early << ", " << middle
               << " and " << late << " frames: " << Fixed(earlyMiB, 2) << ", " << Fixed(middleMiB, 2)
               << " and " << Fixed(lateMiB, 2) << " MiB; after " << late << " vs after " << middle
-              << (detailed ? ", target <= 1.00 (no growth)" : "") << ", ratio "
-              << Fixed(lateMiB / middleMiB, 4) << "; warm-up, after " << middle << " vs after "
-              << early << ", ratio " << Fixed(middleMiB / earlyMiB, 4) << std::endl;
+              << ", ratio " << Fixed(lateMiB / middleMiB, 4)
+              << (detailed ? ", target: no more than " + Fixed(kPageNoiseMiB * 1024, 0) +
+                                 " KiB of page noise above it"
+                           : "")
+              << "; warm-up, after " << middle << " vs after " << early << ", ratio "
+              << Fixed(middleMiB / earlyMiB, 4) << std::endl;
     std::cout << "memory: the " << name << " after " << middle << " and " << late
               << " frames: anonymous resident " << Fixed(mib("rss_anon", middle), 2) << " and "
               << Fixed(mib("rss_anon", late), 2) << " MiB, file pages resident "
@@ -114,9 +167,18 @@ int run(const Arguments& arguments)
               << Fixed(mib("heap", late), 2) << " MiB, heap taken "
               << Fixed(mib("heap_footprint", middle), 2) << " and "
               << Fixed(mib("heap_footprint", late), 2) << " MiB" << std::endl;
-    PrintTableRow("resident size of the " + name + " after " + late + " frames, vs after " + middle,
-                  Fixed(lateMiB, 2) + " MiB", Fixed(middleMiB, 2) + " MiB", lateMiB / middleMiB,
-                  detailed ? Goal::AtMost : Goal::Report, 1.0);
+    if (detailed) {
+      const double boundMiB = middleMiB + kPageNoiseMiB;
+      PrintTableRow("resident size of the " + name + " after " + late + " frames, vs after " +
+                        middle + " and " + Fixed(kPageNoiseMiB * 1024, 0) + " KiB of page noise",
+                    Fixed(lateMiB, 2) + " MiB", Fixed(boundMiB, 2) + " MiB", lateMiB / boundMiB,
+                    Goal::AtMost, 1.0);
+    } else {
+      PrintTableRow("resident size of the " + name + " after " + late + " frames, vs after " +
+                        middle,
+                    Fixed(lateMiB, 2) + " MiB", Fixed(middleMiB, 2) + " MiB", lateMiB / middleMiB,
+                    Goal::Report, 0);
+    }
     PrintTableRow("warm-up: resident size of the " + name + " after " + middle +
                       " frames, vs after " + early,
                   Fixed(middleMiB, 2) + " MiB", Fixed(earlyMiB, 2) + " MiB", middleMiB / earlyMiB,

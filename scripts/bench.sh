@@ -66,11 +66,11 @@ export NUBIVENT_TEST_SCREEN=4096x2304x24
 # of the parts left out (single rounds of those swing most), starts of each
 # program, and the frame counts of the memory readings.
 if $quick; then
-  rounds=3 otherRounds=2 partRounds=2 leaveRounds=3 startRounds=3
+  rounds=3 otherRounds=2 partRounds=2 leaveRounds=3 startRounds=9
   marks=(--early 1000 --middle 5000 --late 10000)
   gbench=(--benchmark_repetitions=3)
 else
-  rounds=16 otherRounds=4 partRounds=4 leaveRounds=8 startRounds=9
+  rounds=16 otherRounds=4 partRounds=4 leaveRounds=8 startRounds=31
   marks=(--early 1000 --middle 10000 --late 100000)
   gbench=()
 fi
@@ -99,9 +99,13 @@ tests/hosts/qt/isolated-display.sh bash -c '
   LP_NUM_THREADS=1 "$bin/bench_frames" --rounds "$otherRounds" --model 0 --label sky --reported
   "$bin/bench_frames" --rounds "$otherRounds" --model 2 --label torus --check "$images" --reported
   "$bin/bench_frames" --rounds "$otherRounds" --model 1 --label quad --check "$images" --reported
-  "$bin/bench_startup" --rounds "$startRounds" "$@"
+  "$bin/bench_startup" --rounds "$startRounds" --session X11 "$@"
 ' _ "$bin" "$rounds" "$otherRounds" "$partRounds" "$leaveRounds" "$startRounds" "$images" \
   "${sizes[*]}" "${marks[@]}" | tee -a "$log"
+
+echo "== start-up under Wayland (weston, headless)"
+NUBIVENT_TEST_SESSION=wayland tests/gui/isolated-display.sh \
+  "$bin/bench_startup" --rounds "$startRounds" --session Wayland --no-memory | tee -a "$log"
 
 echo "== frame rate under Wayland (weston, headless), reported only"
 if [ -x "$bin/bench_wayland_frames" ]; then
