@@ -13,10 +13,11 @@
 # is against the bare window of the rows above the panels, which presents the
 # least any host can; against the bare window of the whole client it is
 # reported. Then
-# the resident size after 100,000 frames against after 10,000 (<= 1.00, with
-# the warm-up from 1,000 frames, the heap in use and the bare loop's own
-# readings beside it), start-up against an empty Qt GL window, the noise and
-# the image readers. A frame rate ratio is ours over the reference: 0.97
+# the resident size after 100,000 frames against after 10,000 and 256 KiB of
+# page noise (<= 1.00, with the warm-up from 1,000 frames, the heap in use and
+# the bare loop's own readings beside it), start-up against an empty Qt GL
+# window on X11 and on Wayland (<= 1.3), the noise and the image readers. A
+# frame rate ratio is ours over the reference: 0.97
 # means 97 of our frames to the reference's 100.
 #
 # The second: where a frame's time goes at each size (the clear and camera,
