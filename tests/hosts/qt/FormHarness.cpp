@@ -168,11 +168,23 @@ std::string PreloadWith(const std::string& library)
 // counts; whether the keys worked shows in what the program does next.
 bool SendKeysToWindow(const QString& titlePattern, const QStringList& keys, bool untilGone)
 {
-  QProcess search;
-  search.start("xdotool", {"search", "--sync", "--onlyvisible", "--name", titlePattern});
-  if (!search.waitForFinished(20000) || search.exitCode() != 0)
-    return false;
-  const QString window = QString::fromLocal8Bit(search.readAllStandardOutput()).split('\n').first();
+  // xdotool gives up on the whole search when a window it looks at goes
+  // away meanwhile (a helper window of the toolkit or of the session bus),
+  // so a search that fails is made again.
+  QElapsedTimer searching;
+  searching.start();
+  QString window;
+  while (window.isEmpty()) {
+    QProcess search;
+    search.start("xdotool", {"search", "--sync", "--onlyvisible", "--name", titlePattern});
+    const bool found = search.waitForFinished(20000) && search.exitCode() == 0;
+    if (found)
+      window = QString::fromLocal8Bit(search.readAllStandardOutput()).split('\n').first();
+    else if (searching.elapsed() >= 20000)
+      return false;
+    else
+      QTest::qWait(50);
+  }
   QProcess type;
   type.start("xdotool", QStringList{"windowfocus", "--sync", window, "key"} + keys);
   type.waitForFinished(20000);
