@@ -169,7 +169,7 @@ std::string PreloadWith(const std::string& library)
 bool SendKeysToWindow(const QString& titlePattern, const QStringList& keys, bool untilGone)
 {
   // xdotool gives up on the whole search when a window it looks at goes
-  // away meanwhile (a helper window of the toolkit or of the session bus),
+  // away meanwhile (a window of the toolkit's own or of the session bus),
   // so a search that fails is made again.
   QElapsedTimer searching;
   searching.start();
