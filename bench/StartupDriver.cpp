@@ -27,12 +27,14 @@ constexpr double kStartupTarget = 1.3;
 
 // Between two readings the resident size moves by a few pages while nothing
 // grows: pages of the libraries and of the driver touched late, the heap's
-// top moving by a page. A run of 200,000 frames read every 10,000 moved by
-// one page in all after its first 10,000 frames; the run that printed this
-// row before, by eight (docs/startup.md). Growth is another thing: a leak of
-// even 3 bytes a frame passes this bound within the full run's 90,000
-// frames, one of 53 bytes a frame within the quick run's 5,000.
-constexpr double kPageNoiseMiB = 0.25;
+// top moving by a page. Runs of the form after their first 10,000 frames:
+// one page in 190,000 more frames, read every 10,000; eight pages in 90,000
+// (the run that printed this row MISSED while it read it strictly); some 40
+// pages in 90,000 beside a busy test run, all anonymous, the heap in use flat
+// (see docs/benchmarks.md). Growth is another thing: a leak of 6 bytes a frame
+// passes this bound within the full run's 90,000 frames, one of 105 bytes a
+// frame within the quick run's 5,000.
+constexpr double kPageNoiseMiB = 0.5;
 
 struct Starts {
   std::vector<double> milliseconds;

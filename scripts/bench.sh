@@ -13,7 +13,7 @@
 # is against the bare window of the rows above the panels, which presents the
 # least any host can; against the bare window of the whole client it is
 # reported. Then
-# the resident size after 100,000 frames against after 10,000 and 256 KiB of
+# the resident size after 100,000 frames against after 10,000 and 512 KiB of
 # page noise (<= 1.00, with the warm-up from 1,000 frames, the heap in use and
 # the bare loop's own readings beside it), start-up against an empty Qt GL
 # window on X11 and on Wayland (<= 1.3), the noise and the image readers. A
