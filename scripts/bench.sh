@@ -105,7 +105,7 @@ tests/hosts/qt/isolated-display.sh bash -c '
   "${sizes[*]}" "${marks[@]}" | tee -a "$log"
 
 echo "== start-up under Wayland (weston, headless)"
-NUBIVENT_TEST_SESSION=wayland tests/gui/isolated-display.sh \
+NUBIVENT_TEST_SESSION=wayland tests/hosts/qt/isolated-display.sh \
   "$bin/bench_startup" --rounds "$startRounds" --session Wayland --no-memory | tee -a "$log"
 
 echo "== frame rate under Wayland (weston, headless), reported only"

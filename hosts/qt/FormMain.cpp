@@ -78,6 +78,7 @@ void TGLForm::FormCreate()
   // The window's drawable is made before the form is shown, so the whole of
   // start-up runs first.
   create();
+  toolkitWarmUp.WindowMade();
   if (handle() == nullptr)
     throw EOSError(0);
 
@@ -202,6 +203,7 @@ void TGLForm::PaintPanels(const ClientLayout& layout, const ColorPanel& bakPanel
                           const ColorPanel& col1Panel, const ColorPanel& col2Panel,
                           PanelImage& into)
 {
+  toolkitWarmUp.Wait();
   const QImage strip =
       PaintPanelStrip(layout, bakPanel, col1Panel, col2Panel, formFont, QGuiApplication::palette());
   into.Width = strip.width();

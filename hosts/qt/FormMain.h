@@ -11,6 +11,7 @@
 #include "frame/FormDescription.h"
 #include "frame/Renderer.h"
 #include "frame/TimerUnit.h"
+#include "hosts/qt/ToolkitWarmUp.h"
 
 #include <QFont>
 #include <QImage>
@@ -125,6 +126,9 @@ private:
   // exception crosses a Qt frame.
   template <typename Action> void guarded(Action&& action);
 
+  // Made before start-up runs, so that the toolkit's fonts and session bus
+  // are made ready meanwhile.
+  ToolkitWarmUp toolkitWarmUp;
   QFont formFont;
   std::unique_ptr<QOpenGLContext> context;
   // A surface for the context where the window's own cannot serve
