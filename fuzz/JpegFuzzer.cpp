@@ -1,7 +1,10 @@
 // JPEG decoder on arbitrary bytes: libjpeg's fatal errors must come back as
 // EJPEG, never as an exit or a jump past our frames, an accepted picture is
-// W x H opaque RGBA pixels, and bytes handed out piece by piece decode exactly
-// as the same bytes held in memory.
+// W x H opaque RGBA pixels, and bytes handed out piece by piece come to the
+// same outcome as the same bytes held in memory: the same error, refusal and
+// size always, and the same pixels wherever libjpeg did not warn. On corrupt
+// data libjpeg-turbo's guesses differ between its road over a whole buffer
+// and the one over small pieces, and both are its best guess.
 #include "fuzz/FuzzCheck.h"
 #include "textures/JpegDecoder.h"
 
@@ -19,6 +22,7 @@ constexpr std::uint32_t kLargestSide = 512;
 struct Outcome {
   bool raised = false;
   JpegRefusal refusal = JpegRefusal::None;
+  bool warned = false;
   std::uint16_t width = 0, height = 0;
   std::vector<std::uint8_t> pixels;
 };
@@ -31,6 +35,7 @@ template <typename Decode> Outcome outcomeOf(Decode decode)
     const bool accepted = decoded.Refusal == JpegRefusal::None;
     fuzzcheck::RequireImageShape(decoded.Image, accepted);
     outcome.refusal = decoded.Refusal;
+    outcome.warned = decoded.Warned;
     outcome.width = decoded.Image.Width;
     outcome.height = decoded.Image.Height;
     outcome.pixels.assign(decoded.Image.Pixels.begin(), decoded.Image.Pixels.end());
@@ -67,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_REQUIRE(streamed.raised == held.raised);
   FUZZ_REQUIRE(streamed.refusal == held.refusal);
   FUZZ_REQUIRE(streamed.width == held.width && streamed.height == held.height);
-  FUZZ_REQUIRE(streamed.pixels == held.pixels);
+  if (!held.warned && !streamed.warned)
+    FUZZ_REQUIRE(streamed.pixels == held.pixels);
   return 0;
 }

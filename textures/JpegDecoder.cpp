@@ -166,13 +166,9 @@ JpegDecoded refused(JpegRefusal reason)
   return decoded;
 }
 
-// Everything after the source is in place: the header, the checks on it and
-// the picture.
-JpegDecoded decode(Decompressor& decompressor, std::uint32_t largestSide)
+// The checks on a header that was read, and the picture.
+JpegDecoded decodeAfterHeader(Decompressor& decompressor, std::uint32_t largestSide)
 {
-  if (!readHeader(&decompressor))
-    return refused(JpegRefusal::NotJpeg);
-
   jpeg_decompress_struct& info = decompressor.info;
   if (info.jpeg_color_space != JCS_GRAYSCALE && info.jpeg_color_space != JCS_YCbCr &&
       info.jpeg_color_space != JCS_RGB)
@@ -198,6 +194,17 @@ JpegDecoded decode(Decompressor& decompressor, std::uint32_t largestSide)
   image.MakePixels();
   if (!decodeRows(&decompressor, image.Pixels.data(), info.image_width, info.image_height))
     throw EJPEG(decompressor.errors.message);
+  return decoded;
+}
+
+// Everything after the source is in place: the header, the checks on it and
+// the picture, and whether libjpeg warned on the way.
+JpegDecoded decode(Decompressor& decompressor, std::uint32_t largestSide)
+{
+  if (!readHeader(&decompressor))
+    return refused(JpegRefusal::NotJpeg);
+  JpegDecoded decoded = decodeAfterHeader(decompressor, largestSide);
+  decoded.Warned = decompressor.errors.pub.num_warnings != 0;
   return decoded;
 }
 

@@ -20,6 +20,12 @@ enum class JpegRefusal {
 struct JpegDecoded {
   DecodedImage Image; // always kFormatRGBA; empty unless Refusal is None
   JpegRefusal Refusal = JpegRefusal::None;
+  // libjpeg warned of corrupt or truncated data and decoded what it could.
+  // Such pixels are libjpeg's guesses, and they may differ with how the bytes
+  // arrived: libjpeg-turbo reads the picture data along one road while plenty
+  // of bytes are at hand and along another while few are, and on some corrupt
+  // data the two guess otherwise.
+  bool Warned = false;
 };
 
 // A fatal error that libjpeg met while decoding the picture after its header

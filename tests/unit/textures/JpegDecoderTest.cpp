@@ -263,6 +263,55 @@ TEST(JpegDecoder, RefusesASideLongerThanTheCallerTakes)
   EXPECT_EQ(DecodeJpeg(WithFrameSize(grey, 16385, 1)).Refusal, JpegRefusal::None);
 }
 
+// Whether libjpeg warned is told apart from a clean decode, whichever way the
+// bytes arrive: callers that compare pixels must know which are libjpeg's
+// guesses.
+TEST(JpegDecoder, SaysWhetherLibjpegWarned)
+{
+  const Bytes colour = JpegFile(16, 8, JpegKind::Colour, TwoBands(16, 8, kRed, kBlue));
+  const JpegSegment scan = FindJpegSegment(colour, 0xDA);
+  ASSERT_GT(scan.size, 0u);
+  // Bytes that are no marker, between the tables and the scan header.
+  Bytes stray = colour;
+  stray.insert(stray.begin() + std::ptrdiff_t(scan.offset), {0x12, 0x34, 0x56});
+  // Picture data of nothing but one bits, stuffed as the format wants (a zero
+  // after each 0xFF): no Huffman table has a code of sixteen ones.
+  Bytes badCodes = colour;
+  for (std::size_t i = scan.offset + scan.size; i + 2 + 1 < badCodes.size(); i += 2) {
+    badCodes[i] = 0xFF;
+    badCodes[i + 1] = 0x00;
+  }
+  struct Case {
+    const char* name;
+    Bytes file;
+    bool warned;
+  };
+  const Case cases[] = {
+      {"baseline, whole", colour, false},
+      {"progressive, whole",
+       JpegFile(16, 8, JpegKind::Colour, TwoBands(16, 8, kRed, kBlue), {.progressive = true}),
+       false},
+      {"grey, whole", JpegFile(5, 3, JpegKind::Grey, Bytes(15, 99)), false},
+      // libjpeg stops at the end of image marker and never sees them.
+      {"bytes after the picture", joined({colour, Bytes(100, 0x00)}), false},
+      {"cut in its picture data", Bytes(colour.begin(), colour.end() - 8), true},
+      {"stray bytes before a marker", stray, true},
+      {"picture data with codes no table has", badCodes, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const JpegDecoded held = DecodeJpeg(c.file);
+    ASSERT_EQ(held.Refusal, JpegRefusal::None);
+    EXPECT_EQ(held.Warned, c.warned) << "held in memory";
+    for (std::size_t step : {std::size_t(1), std::size_t(7), std::size_t(4096)}) {
+      ChunkedSource chunks{c.file, step};
+      const JpegDecoded streamed = DecodeJpegStream(chunks.Source());
+      ASSERT_EQ(streamed.Refusal, JpegRefusal::None);
+      EXPECT_EQ(streamed.Warned, c.warned) << "in steps of " << step;
+    }
+  }
+}
+
 // Every way the stream test can go wrong, one line each; empty when none does.
 std::string streamMismatches()
 {
