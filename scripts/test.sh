@@ -52,10 +52,12 @@ NUBIVENT_TEST_EXECUTABLE="$PWD/build-asan/nubivent" NUBIVENT_TEST_PRELOAD="$prel
     -R '^(StartUp/FailurePathProgram|Executable|CommandLine)\.' | tee build-asan/ctest-program.log
 
 # --- Fuzz smoke ----------------------------------------------------------------
-# A fixed number of executions of every fuzz target from its seeds; long runs
-# are made by hand with scripts/fuzz.sh.
+# A fixed number of executions of every fuzz target from its seeds, from a
+# fixed random seed and an empty working corpus, so that every run tries the
+# same inputs and passes or fails alike; long runs, each drawing a seed of its
+# own, are made by hand with scripts/fuzz.sh.
 rm -rf build-fuzz/fuzz-smoke
-NUBIVENT_FUZZ_RUNS=build-fuzz/fuzz-smoke bash scripts/fuzz.sh --runs 200000
+NUBIVENT_FUZZ_RUNS=build-fuzz/fuzz-smoke bash scripts/fuzz.sh --runs 200000 --seed 1
 
 # One closing line for every suite; any failure has ended the script before.
 passed=$(cat build/ctest.log build-asan/ctest.log build-asan/ctest-program.log |
