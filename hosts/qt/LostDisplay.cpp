@@ -9,18 +9,33 @@
 #include <X11/Xlib.h>
 
 #include <cstdio>
+#include <mutex>
 #include <unistd.h>
 
 namespace {
 
 constexpr int kLostDisplayStatus = 1;
 
+// More than one thread meets the loss, often at once: the toolkit's event
+// reader, the GUI thread at its next request or swap, Xlib under the driver.
+// The first to come says so and ends the program; the others wait here for
+// that end, so that the line is said once.
+[[noreturn]] void endWithLine(const char* line)
+{
+  static std::once_flag said;
+  std::call_once(said, [line] {
+    std::fprintf(stderr, "%s\n", line);
+    std::fflush(stderr);
+    _exit(kLostDisplayStatus);
+  });
+  _exit(kLostDisplayStatus);
+}
+
 [[noreturn]] int lostX11Display(Display* display)
 {
-  std::fprintf(stderr, "nubivent: lost the connection to the X display %s\n",
-               display != nullptr ? DisplayString(display) : "");
-  std::fflush(stderr);
-  _exit(kLostDisplayStatus);
+  const QByteArray line = "nubivent: lost the connection to the X display " +
+                          QByteArray(display != nullptr ? DisplayString(display) : "");
+  endWithLine(line.constData());
 }
 
 // Qt's message handler is one plain function for the whole process, so the
@@ -47,11 +62,8 @@ void toolkitMessage(QtMsgType type, const QMessageLogContext& context, const QSt
   } else if (message.startsWith(x11Broke)) {
     line = "nubivent: lost the connection to the X display " + qgetenv("DISPLAY");
   }
-  if (!line.isEmpty()) {
-    std::fprintf(stderr, "%s\n", line.constData());
-    std::fflush(stderr);
-    _exit(kLostDisplayStatus);
-  }
+  if (!line.isEmpty())
+    endWithLine(line.constData());
   if (previousHandler != nullptr)
     previousHandler(type, context, message);
 }

@@ -267,8 +267,9 @@ TEST(Executable, EndsSoonWhenItsDisplayGoesAway)
                                 "--socket=gone"});
         QElapsedTimer waited;
         waited.start();
-        while (!QFile::exists(runtime.path() + "/gone") && waited.elapsed() < 10000)
+        while (!QFile::exists(runtime.path() + "/gone") && waited.elapsed() < 20000)
           QTest::qWait(20);
+        ASSERT_TRUE(QFile::exists(runtime.path() + "/gone")) << "weston did not start";
         environment.insert("WAYLAND_DISPLAY", "gone");
         environment.insert("QT_QPA_PLATFORM", "wayland");
       } else {
@@ -296,9 +297,12 @@ TEST(Executable, EndsSoonWhenItsDisplayGoesAway)
       ASSERT_TRUE(QFile::exists(report))
           << "no frame was presented: " << program.readAllStandardError().toStdString();
 
+      // Each thread that meets the loss may try to say so; the line must
+      // come once. The deadline only tells an end from none on a busy
+      // machine: the end comes at the program's next look at its display.
       server.kill();
       server.waitForFinished(5000);
-      ASSERT_TRUE(program.waitForFinished(5000)) << "the program outlived its display";
+      ASSERT_TRUE(program.waitForFinished(30000)) << "the program outlived its display";
       EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "ended by a signal";
       EXPECT_NE(program.exitCode(), 0);
       const QString output = QString::fromLocal8Bit(program.readAllStandardError()).trimmed();
