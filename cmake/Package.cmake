@@ -11,9 +11,8 @@
 #                     among them, so a machine without a GPU still draws
 #   fonts-dejavu-core a font for the panel captions and the dialogs; Qt shows
 #                     no text without one
-#   libqt6svg6        Qt's SVG plugins, which draw the window's icon; without
-#                     them the window shows the toolkit's own, so it is only
-#                     recommended
+# The window's icon is drawn at build time into pictures the program carries,
+# so no SVG plugin is needed; the scalable icon is installed for the menu.
 set(NUBIVENT_PACKAGE_MAINTAINER "Nubivent developers <maintainers@nubivent.invalid>" CACHE STRING
     "Maintainer field of the Debian package")
 
@@ -52,6 +51,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libgl1-mesa-dri, fonts-dejavu-core")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, libqt6svg6")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 
 include(CPack)

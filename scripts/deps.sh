@@ -23,20 +23,19 @@ set -euo pipefail
 # Build tools and the libraries the program is built against; the compiler
 # is GCC but for the fuzz build, which is clang's. stb's header-only image
 # writer encodes the screenshot. help2man makes the manual page from the
-# built program's --help, and dpkg-buildflags (dpkg-dev) gives the release
-# build Debian's hardening flags.
+# built program's --help, dpkg-buildflags (dpkg-dev) gives the release build
+# Debian's hardening flags, and rsvg-convert (librsvg2-bin) draws the window
+# icon's pictures from the SVG.
 build=(
-  cmake ninja-build pkg-config help2man dpkg-dev
+  cmake ninja-build pkg-config help2man dpkg-dev librsvg2-bin
   qt6-base-dev libepoxy-dev libglu1-mesa-dev libgl-dev libx11-dev libxcb1-dev libstb-dev
   libjpeg62-turbo-dev
 )
 # What the program loads at run time and no library pulls in: Qt's platform
 # plugins (X11 and Wayland), Mesa's GLX, EGL and driver side (llvmpipe where
-# there is no GPU), a font for the panel captions, and Qt's SVG plugins for
-# the window icon.
+# there is no GPU), and a font for the panel captions.
 runtime=(
   qt6-qpa-plugins qt6-wayland libglx-mesa0 libegl-mesa0 libgl1-mesa-dri fonts-dejavu-core
-  libqt6svg6
 )
 # An X server for a machine with no display, and what sends it keys.
 xserver=(xvfb xdotool)

@@ -10,8 +10,11 @@
 #include "hosts/qt/WindowSystem.h"
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 
 #include <cstdio>
 #include <optional>
@@ -62,7 +65,16 @@ int main(int argc, char* argv[])
   // The desktop entry's name lets a Wayland compositor match the window to
   // its menu entry and icon.
   QGuiApplication::setDesktopFileName(QStringLiteral(NUBIVENT_APP_ID));
-  QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/nubivent.svg")));
+  // The window icon in every size the build drew it in. Read as what it is,
+  // since a reader left to find out the format first loads every image
+  // plugin of the toolkit to ask it, the SVG renderer among them.
+  QIcon windowIcon;
+  for (QDirIterator file(QStringLiteral(":/icons")); file.hasNext();) {
+    QImageReader image(file.next(), "png");
+    image.setAutoDetectImageFormat(false);
+    windowIcon.addPixmap(QPixmap::fromImage(image.read()));
+  }
+  QGuiApplication::setWindowIcon(windowIcon);
 
   // Creating the form runs its start-up.
   const ClientSize size = options.Size.value_or(
