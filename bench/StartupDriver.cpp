@@ -9,11 +9,17 @@
 //   --rounds N                 starts of each program (default 15)
 //   --session NAME             the window system the rounds run on, for the
 //                              figures' names (X11, Wayland)
+//   --bus                      a session bus runs (the figures say so, and
+//                              whether one does is checked); without it none
+//                              may run
+//   --reported                 the start-up row without its target, only for
+//                              the record
 //   --early N --middle N --late N   frames before the three memory readings
 //   --no-memory                skip the long run
 #include "bench/BenchSupport.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
@@ -75,7 +81,16 @@ int run(const Arguments& arguments)
   if (rounds < 1)
     throw std::invalid_argument("--rounds wants 1 or more");
   const std::string session = arguments.Text("session", "");
-  const std::string on = session.empty() ? std::string() : " on " + session;
+  // The toolkit's accessibility bridge connects to the session bus when the
+  // event loop starts, and where none runs on X11 it has one started then;
+  // both programs meet that, but not alike, so every figure says which.
+  const bool bus = arguments.Flag("bus");
+  const char* const address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (bus != (address != nullptr && *address != '\0'))
+    throw std::invalid_argument(bus ? "--bus, but no session bus runs (DBUS_SESSION_BUS_ADDRESS)"
+                                    : "a session bus runs (DBUS_SESSION_BUS_ADDRESS): give --bus");
+  const std::string on = (session.empty() ? std::string() : " on " + session) +
+                         (bus ? " with a session bus" : " without a session bus");
   const std::vector<std::string> formCommand = {benchDir + "/bench_form_frames", "--startup"};
   const std::vector<std::string> emptyCommand = {benchDir + "/bench_empty_qt"};
 
@@ -111,15 +126,16 @@ int run(const Arguments& arguments)
             << ", middle half " << Fixed(pairs[quarter], 3) << " to "
             << Fixed(pairs[pairs.size() - 1 - quarter], 3) << std::endl;
 
+  const bool reported = arguments.Flag("reported");
   const double oursMs = Median(ours.milliseconds), emptyMs = Median(empty.milliseconds);
   std::cout << "start-up" << on
             << ": process start to first presented frame, real form vs empty Qt GL window: "
-            << Fixed(oursMs, 1) << " vs " << Fixed(emptyMs, 1)
-            << " ms (medians), target <= " << Fixed(kStartupTarget, 2) << ", ratio "
+            << Fixed(oursMs, 1) << " vs " << Fixed(emptyMs, 1) << " ms (medians), "
+            << (reported ? "reported" : "target <= " + Fixed(kStartupTarget, 2)) << ", ratio "
             << Fixed(oursMs / emptyMs, 3) << std::endl;
   PrintTableRow("start-up to first frame" + on + ", vs empty Qt GL window",
-                Fixed(oursMs, 1) + " ms", Fixed(emptyMs, 1) + " ms", oursMs / emptyMs, Goal::AtMost,
-                kStartupTarget);
+                Fixed(oursMs, 1) + " ms", Fixed(emptyMs, 1) + " ms", oursMs / emptyMs,
+                reported ? Goal::Report : Goal::AtMost, reported ? 0 : kStartupTarget);
 
   const double oursMiB = Median(ours.residentMiB), emptyMiB = Median(empty.residentMiB);
   std::cout << "memory: resident size at the first frame, real form vs empty Qt GL window: "

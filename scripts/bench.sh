@@ -16,7 +16,9 @@
 # the resident size after 100,000 frames against after 10,000 and 512 KiB of
 # page noise (<= 1.00, with the warm-up from 1,000 frames, the heap in use and
 # the bare loop's own readings beside it), start-up against an empty Qt GL
-# window on X11 and on Wayland (<= 1.3), the noise and the image readers. A
+# window on X11 and on Wayland (<= 1.3 with a session bus running, as a
+# desktop login gives one; without one, reported), the noise and the image
+# readers. A
 # frame rate ratio is ours over the reference: 0.97
 # means 97 of our frames to the reference's 100.
 #
@@ -86,6 +88,10 @@ echo "== noise octaves"
 echo "== image readers"
 "$bin/bench_readers" "${gbench[@]}" | tee -a "$log"
 
+# The frame figures, the memory figure and the start-up rows reported beside
+# the target's run without a session bus: none may run there, not even the
+# caller's.
+export NUBIVENT_TEST_BUS=0
 echo "== frame rate, where the time goes, start-up and memory (Xvfb)"
 tests/hosts/qt/isolated-display.sh bash -c '
   set -euo pipefail
@@ -100,13 +106,23 @@ tests/hosts/qt/isolated-display.sh bash -c '
   LP_NUM_THREADS=1 "$bin/bench_frames" --rounds "$otherRounds" --model 0 --label sky --reported
   "$bin/bench_frames" --rounds "$otherRounds" --model 2 --label torus --check "$images" --reported
   "$bin/bench_frames" --rounds "$otherRounds" --model 1 --label quad --check "$images" --reported
-  "$bin/bench_startup" --rounds "$startRounds" --session X11 "$@"
+  "$bin/bench_startup" --rounds "$startRounds" --session X11 --reported "$@"
 ' _ "$bin" "$rounds" "$otherRounds" "$partRounds" "$leaveRounds" "$startRounds" "$images" \
   "${sizes[*]}" "${marks[@]}" | tee -a "$log"
 
-echo "== start-up under Wayland (weston, headless)"
+# Start-up's target is read with a session bus, which a desktop runs: without
+# one the toolkit has one started on X11 while the event loop starts, and the
+# form's warm-up thread hides that wait where the empty window sits it out.
+echo "== start-up with a session bus (Xvfb)"
+NUBIVENT_TEST_BUS=1 tests/hosts/qt/isolated-display.sh \
+  "$bin/bench_startup" --rounds "$startRounds" --session X11 --bus --no-memory | tee -a "$log"
+
+echo "== start-up under Wayland (weston, headless), with a session bus and without"
+NUBIVENT_TEST_SESSION=wayland NUBIVENT_TEST_BUS=1 tests/hosts/qt/isolated-display.sh \
+  "$bin/bench_startup" --rounds "$startRounds" --session Wayland --bus --no-memory | tee -a "$log"
 NUBIVENT_TEST_SESSION=wayland tests/hosts/qt/isolated-display.sh \
-  "$bin/bench_startup" --rounds "$startRounds" --session Wayland --no-memory | tee -a "$log"
+  "$bin/bench_startup" --rounds "$startRounds" --session Wayland --reported --no-memory |
+  tee -a "$log"
 
 echo "== frame rate under Wayland (weston, headless), reported only"
 if [ -x "$bin/bench_wayland_frames" ]; then

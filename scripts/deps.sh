@@ -66,6 +66,8 @@ desktops=(openbox x11-utils mutter kwin-wayland kwin-style-breeze dbus libwaylan
 # protocol descriptions its xdg-shell code is generated from (the scanner
 # comes with the headers), and the compositor it runs under.
 benchWayland=(libwayland-dev wayland-protocols libegl-dev weston)
+# The session bus the start-up rows run with, as on a desktop.
+benchBus=(dbus)
 
 # The Windows build: the compilers of the POSIX thread model (the default
 # names are the Win32 model's, whose C++ library has no std::mutex), NASM for
@@ -91,7 +93,7 @@ for group in "$@"; do
     test) packages+=(g++ "${build[@]}" "${runtime[@]}" "${xserver[@]}" "${screenshot[@]}"
                      "${fuzz[@]}" "${tests[@]}" "${desktops[@]}") ;;
     bench) packages+=(g++ "${build[@]}" "${runtime[@]}" "${xserver[@]}" libbenchmark-dev
-                      "${benchWayland[@]}") ;;
+                      "${benchWayland[@]}" "${benchBus[@]}") ;;
     fuzz) packages+=("${build[@]}" "${fuzz[@]}") ;;
     soak) packages+=(g++ "${build[@]}" "${runtime[@]}" "${xserver[@]}") ;;
     valgrind) packages+=(g++ "${build[@]}" "${runtime[@]}" "${xserver[@]}" valgrind) ;;

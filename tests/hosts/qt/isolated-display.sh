@@ -13,6 +13,11 @@
 #                                        window, Wayland only
 #   NUBIVENT_TEST_SESSION=kwin           KDE's compositor, nested in the same
 #                                        way, Wayland only
+#   NUBIVENT_TEST_BUS=1                  a session bus of its own in the X11,
+#                                        openbox, Wayland and desktop sessions
+#                                        too, as a desktop login gives one;
+#                                        0: none there, not even the caller's
+#                                        (mutter and KWin always have one)
 #   NUBIVENT_TEST_SCALE=N                the session's scale factor (default 1)
 #   NUBIVENT_TEST_SCREEN=WxHxD           the screen, or the compositor's output
 #                                        (WxH), in device pixels; by default
@@ -198,5 +203,10 @@ mutter | kwin)
   echo "unknown NUBIVENT_TEST_SESSION $session" >&2
   exit 2
   ;;
+esac
+case "$session/${NUBIVENT_TEST_BUS:-}" in
+mutter/* | kwin/*) ;;
+*/1) start_bus ;;
+*/0) unset DBUS_SESSION_BUS_ADDRESS ;;
 esac
 "$@"
