@@ -4,6 +4,8 @@
 #include "core/Dialogs.h"
 #include "frame/FormDescription.h"
 
+#include <cstddef>
+
 namespace {
 
 constexpr float kViewStep = 5; // degrees
@@ -86,14 +88,19 @@ bool Demo::Frame()
   if (!Running || !host.MakeCurrent())
     return false;
   const ClientLayout layout = Layout();
-  const FrameArea area{layout.Width, layout.Height, layout.Strip, 0};
+  const bool apart = host.PanelsApart();
   const FrameColors colors{BakPanel.Color(), Col1Panel.Color(), Col2Panel.Color()};
+  // Asked every frame even where the host shows the strip itself, so that
+  // it hears of every change of the strip.
+  const PanelImage& strip = panelImage(layout);
   // Every frame is drawn and presented whole, panels included: what the
   // window system shows of a window after a resize, a change of state or an
   // expose is not known here, and only a whole swap keeps the swap interval.
-  Scene.Frame(area, colors, TimerSystem, &panelImage(layout));
+  // A drawable of only the rows above the strip has the image's bottom edge
+  // below its own, as the bare loop of the visible rows draws it.
+  Scene.Frame(drawnArea(layout, apart), colors, TimerSystem, apart ? nullptr : &strip);
   if (keepFrames)
-    lastFrame = ReadFrame(layout.Width, layout.Height);
+    lastFrame = readBack(layout, apart, strip);
   host.Present();
   if (FramePresented)
     FramePresented();
@@ -105,10 +112,37 @@ void Demo::DrawStill(PanelColor windowColour)
   if (!host.MakeCurrent())
     return;
   const ClientLayout layout = Layout();
-  Scene.DrawStill({layout.Width, layout.Height, layout.Strip, 0}, windowColour, panelImage(layout));
+  const bool apart = host.PanelsApart();
+  const PanelImage& strip = panelImage(layout);
+  Scene.DrawStill(drawnArea(layout, apart), windowColour, apart ? nullptr : &strip);
   if (keepFrames)
-    lastFrame = ReadFrame(layout.Width, layout.Height);
+    lastFrame = readBack(layout, apart, strip);
   host.Present();
+}
+
+FrameArea Demo::drawnArea(const ClientLayout& layout, bool apart)
+{
+  return {layout.Width, layout.Height, layout.Strip, apart ? -layout.Strip : 0};
+}
+
+FrameImage Demo::readBack(const ClientLayout& layout, bool apart, const PanelImage& strip)
+{
+  if (!apart)
+    return ReadFrame(layout.Width, layout.Height);
+  // The rows the drawable holds, and below them the strip as the host shows
+  // it: the whole client, as the window shows it. A client lower than the
+  // strip shows only the strip's bottom rows.
+  FrameImage image = ReadFrame(layout.Width, layout.VisibleHeight());
+  const int stripRows = layout.Height - image.Height;
+  if (strip.Width != layout.Width || strip.Height < stripRows || stripRows <= 0)
+    return image;
+  const std::size_t rowBytes = std::size_t(layout.Width) * 4;
+  const auto from =
+      strip.Rgba.begin() + std::ptrdiff_t(std::size_t(strip.Height - stripRows) * rowBytes);
+  image.Rgba.insert(image.Rgba.end(), from,
+                    from + std::ptrdiff_t(std::size_t(stripRows) * rowBytes));
+  image.Height = layout.Height;
+  return image;
 }
 
 const PanelImage& Demo::panelImage(const ClientLayout& layout)

@@ -59,10 +59,10 @@ public:
   // current; then the two models.
   void Stop(bool contextCurrent);
 
-  // One frame of the frame loop, drawn whole, panels included, and
-  // presented; false when none was (start-up unfinished, no context on the
-  // window). Whatever waits for frames (a timed run) hears of it in
-  // FramePresented.
+  // One frame of the frame loop, drawn whole and presented, the panels
+  // included unless the host shows them apart; false when none was (start-up
+  // unfinished, no context on the window). Whatever waits for frames (a timed
+  // run) hears of it in FramePresented.
   bool Frame();
   // Without frames the panels are still shown, over the window colour.
   void DrawStill(PanelColor windowColour);
@@ -95,7 +95,8 @@ public:
   Host& WindowHost() const { return host; }
 
   // With KeepFrames on, every frame's image is read back before it is
-  // presented (the whole client, panels included, top row first).
+  // presented (the whole client, panels included, top row first, as the
+  // window shows it).
   void KeepFrames(bool on) { keepFrames = on; }
   const FrameImage& LastFrame() const { return lastFrame; }
 
@@ -111,6 +112,12 @@ public:
 private:
   void setSwapInterval(int interval);
   const PanelImage& panelImage(const ClientLayout& layout);
+  // Where the image lies in the drawable: the whole client, or (the host
+  // showing the strip apart) the rows above the strip.
+  static FrameArea drawnArea(const ClientLayout& layout, bool apart);
+  // The whole client as the window shows it, read back from the drawable
+  // and, where the host shows the strip apart, the strip it was given.
+  static FrameImage readBack(const ClientLayout& layout, bool apart, const PanelImage& strip);
 
   Host& host;
   const int requestedSwapInterval;

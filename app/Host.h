@@ -38,7 +38,7 @@ public:
   // The context current on the window's drawable, ready for a frame; false
   // when it cannot be made so.
   virtual bool MakeCurrent() = 0;
-  // Presents the whole window.
+  // Presents the whole drawable.
   virtual void Present() = 0;
   // The swap interval the window's frames are presented with from now on,
   // and whether the window system took (or, until the window's drawable is
@@ -56,6 +56,12 @@ public:
   virtual void PaintPanels(const ClientLayout& layout, const ColorPanel& bakPanel,
                            const ColorPanel& col1Panel, const ColorPanel& col2Panel,
                            PanelImage& into) = 0;
+  // Whether the window shows the strip itself, in a surface of its own below
+  // the drawable, which then holds only the client's rows above the strip:
+  // frames are drawn and presented without the panels, and PaintPanels is
+  // still asked whenever the strip changes, so the host knows when to show it
+  // again. Most hosts draw the strip into the drawable with every frame.
+  virtual bool PanelsApart() const { return false; }
 
   // The host's own modal dialogs, which the demo hands down (core/Dialogs.h).
   virtual void ShowMessageBox(const std::string& text, const std::string& caption,

@@ -241,13 +241,14 @@ void Renderer::DrawPanels(const FrameArea& area, const PanelImage& panels)
   glEnable(GL_DEPTH_TEST);
 }
 
-void Renderer::DrawStill(const FrameArea& area, PanelColor windowColour, const PanelImage& panels)
+void Renderer::DrawStill(const FrameArea& area, PanelColor windowColour, const PanelImage* panels)
 {
   const std::array<float, 4> window = windowColour.ToGL();
   glViewport(0, area.ViewportY, area.Width, area.Height);
   glClearColor(window[0], window[1], window[2], 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  DrawPanels(area, panels);
+  if (panels != nullptr)
+    DrawPanels(area, *panels);
 }
 
 void Renderer::Release()

@@ -80,8 +80,8 @@ public:
   // The panels' pixels over the strip at the bottom of the area.
   void DrawPanels(const FrameArea& area, const PanelImage& panels);
   // What a host shows while no frames run: the area in the window colour,
-  // and the panels over its strip.
-  void DrawStill(const FrameArea& area, PanelColor windowColour, const PanelImage& panels);
+  // and the panels over its strip (none where the host shows them apart).
+  void DrawStill(const FrameArea& area, PanelColor windowColour, const PanelImage* panels);
 
   // Where set, Frame hands each part to it instead of drawing the part
   // itself, and the part is drawn when the hook calls draw: a benchmark times

@@ -10,8 +10,11 @@
 #include "frame/FormDescription.h"
 #include "tests/fixtures/RecordingHost.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -132,5 +135,56 @@ TEST_F(DemoGL, WithoutFramesThePanelsStandOverTheWindowColour)
     EXPECT_TRUE(ShownAt(still, 450, y, window)) << "row " << y;
   EXPECT_TRUE(ShownAt(still, 450, kBackgroundRow, FormDescription::kBackgroundStart));
   EXPECT_TRUE(ShownAt(still, 200, kColourRow, FormDescription::kColor1Start));
+  demo.Stop(true);
+}
+
+// A host that shows the strip itself, under a drawable of only the rows above
+// it (the Qt host under its own title bar): the drawable holds the rows a
+// whole-client drawable holds above the strip, and the frame read back is the
+// whole client, the strip as the host painted it below. llvmpipe may round a
+// blended pixel a step apart when the image lies at another height in its
+// drawable, hence the tolerance; a row out of place differs by far more.
+TEST_F(DemoGL, AHostShowingTheStripApartGetsTheRowsAboveItAsTheWholeClientHasThem)
+{
+  Demo demo(host, timer);
+  demo.Start();
+  ASSERT_TRUE(demo.Running);
+  demo.KeepFrames(true);
+  ASSERT_TRUE(demo.Frame());
+  const FrameImage whole = demo.LastFrame();
+  ASSERT_EQ(whole.Height, kHeight);
+
+  host.panelsApart = true;
+  constexpr int kRows = kHeight - 80;
+  {
+    const Framebuffer rows(kWidth, kRows);
+    ASSERT_TRUE(rows.Complete());
+    ASSERT_TRUE(demo.Frame());
+    const FrameImage apart = demo.LastFrame();
+    ASSERT_EQ(apart.Width, kWidth);
+    ASSERT_EQ(apart.Height, kHeight);
+    EXPECT_TRUE(SameImage(apart.Rgba, whole.Rgba, kWidth, 2)) << "against the whole client's";
+    // What the drawable itself holds, bottom row first: the image's rows
+    // above the strip, the heads-up text's first line at its top.
+    std::vector<std::uint8_t> above(whole.Rgba.begin(),
+                                    whole.Rgba.begin() + std::ptrdiff_t(kWidth * kRows * 4));
+    std::vector<std::uint8_t> bottomUp;
+    for (int row = kRows - 1; row >= 0; --row)
+      bottomUp.insert(bottomUp.end(), above.begin() + std::ptrdiff_t(row * kWidth * 4),
+                      above.begin() + std::ptrdiff_t((row + 1) * kWidth * 4));
+    EXPECT_TRUE(SameImage(rows.Pixels(), bottomUp, kWidth, 2)) << "what the drawable holds";
+    // The strip was painted once, for the first frame, and not drawn since.
+    EXPECT_EQ(host.paints, 1);
+    EXPECT_EQ(host.presents, 2);
+
+    // Still, the drawable is the window colour, and the strip is the host's
+    // below it.
+    const PanelColor window = PanelColor::FromRGB(30, 60, 90);
+    demo.DrawStill(window);
+    EXPECT_TRUE(ShownAt(demo.LastFrame(), 450, 0, window));
+    EXPECT_TRUE(ShownAt(demo.LastFrame(), 450, kRows - 1, window));
+    EXPECT_TRUE(ShownAt(demo.LastFrame(), 200, kColourRow, FormDescription::kColor1Start));
+    EXPECT_TRUE(Near(rows.Pixel(450, 0), {30, 60, 90})) << "the drawable's bottom row";
+  }
   demo.Stop(true);
 }
