@@ -25,11 +25,12 @@ set -euo pipefail
 # writer encodes the screenshot. help2man makes the manual page from the
 # built program's --help, dpkg-buildflags (dpkg-dev) gives the release build
 # Debian's hardening flags, and rsvg-convert (librsvg2-bin) draws the window
-# icon's pictures from the SVG.
+# icon's pictures from the SVG. The Wayland client library asks the
+# compositor, before the toolkit starts, whether it draws title bars.
 build=(
   cmake ninja-build pkg-config help2man dpkg-dev librsvg2-bin
   qt6-base-dev libepoxy-dev libglu1-mesa-dev libgl-dev libx11-dev libxcb1-dev libstb-dev
-  libjpeg62-turbo-dev
+  libjpeg62-turbo-dev libwayland-dev
 )
 # What the program loads at run time and no library pulls in: Qt's platform
 # plugins (X11 and Wayland), Mesa's GLX, EGL and driver side (llvmpipe where

@@ -1,5 +1,7 @@
 #include "hosts/qt/Dialogs.h"
 
+#include "hosts/qt/TitleBar.h"
+
 #include <QColorDialog>
 #include <QMessageBox>
 #include <QString>
@@ -19,18 +21,22 @@ QString shownText(const std::string& text)
 
 } // namespace
 
-void QtMessageBox(const std::string& text, const std::string& caption, MessageIcon icon)
+void QtMessageBox(const std::string& text, const std::string& caption, MessageIcon icon,
+                  TitleBar titleBar)
 {
   QMessageBox box(icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
                   QString::fromStdString(caption), shownText(text), QMessageBox::Ok);
   box.setTextFormat(Qt::PlainText);
+  const DialogTitleBar bar(box, titleBar);
   box.exec();
 }
 
-std::optional<PanelColor> QtPickColour(PanelColor initial, const std::string& title)
+std::optional<PanelColor> QtPickColour(PanelColor initial, const std::string& title,
+                                       TitleBar titleBar)
 {
   QColorDialog dialog(QColor(initial.Red(), initial.Green(), initial.Blue()));
   dialog.setWindowTitle(QString::fromStdString(title));
+  const DialogTitleBar bar(dialog, titleBar);
   if (dialog.exec() != QDialog::Accepted)
     return std::nullopt;
   const QColor chosen = dialog.selectedColor();

@@ -10,19 +10,108 @@
 #include "hosts/qt/PanelStrip.h"
 #include "hosts/qt/SurfaceFormat.h"
 
+#include <QBackingStore>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QExposeEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QPainter>
 #include <QPalette>
 #include <QScreen>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <utility>
+
+// The image's window under the form's own title bar: a child window of
+// surface type OpenGL, which the toolkit makes a subsurface of the form's on
+// Wayland. What the pointer and the keys do over it is the form's.
+class FormImage final : public QWindow {
+public:
+  explicit FormImage(TGLForm& owner) : QWindow(&owner), form(owner)
+  {
+    setSurfaceType(QWindow::OpenGLSurface);
+  }
+
+protected:
+  void exposeEvent(QExposeEvent*) override { form.imageExposed(); }
+  // The compositor gives the keyboard to either window (weston to the image
+  // once it was clicked, mutter to the form).
+  void keyPressEvent(QKeyEvent* event) override { form.keyPressEvent(event); }
+  void mousePressEvent(QMouseEvent* event) override { form.pointerPressed(event, inForm(*event)); }
+  void mouseMoveEvent(QMouseEvent* event) override { form.pointerMoved(*this, inForm(*event)); }
+
+private:
+  QPointF inForm(const QMouseEvent& event) const { return event.position() + QPointF(position()); }
+
+  TGLForm& form;
+};
+
+namespace {
+
+WindowState stateOf(Qt::WindowStates states)
+{
+  if (states & Qt::WindowFullScreen)
+    return WindowState::FullScreen;
+  if (states & Qt::WindowMaximized)
+    return WindowState::Maximised;
+  return WindowState::Normal;
+}
+
+Qt::Edges qtEdges(unsigned edges)
+{
+  Qt::Edges qt;
+  if (edges & WindowEdge::kLeft)
+    qt |= Qt::LeftEdge;
+  if (edges & WindowEdge::kTop)
+    qt |= Qt::TopEdge;
+  if (edges & WindowEdge::kRight)
+    qt |= Qt::RightEdge;
+  if (edges & WindowEdge::kBottom)
+    qt |= Qt::BottomEdge;
+  return qt;
+}
+
+Qt::CursorShape cursorFor(const WindowHit& hit)
+{
+  using namespace WindowEdge;
+  if (hit.Part != WindowPart::Border)
+    return Qt::ArrowCursor;
+  switch (hit.Edges) {
+  case kLeft | kTop:
+  case kRight | kBottom:
+    return Qt::SizeFDiagCursor;
+  case kRight | kTop:
+  case kLeft | kBottom:
+    return Qt::SizeBDiagCursor;
+  case kLeft:
+  case kRight:
+    return Qt::SizeHorCursor;
+  case kTop:
+  case kBottom:
+    return Qt::SizeVerCursor;
+  default:
+    return Qt::ArrowCursor;
+  }
+}
+
+bool isButton(WindowPart part)
+{
+  return part == WindowPart::Minimise || part == WindowPart::Maximise || part == WindowPart::Close;
+}
+
+// How long the image may stay unexposed while the compositor shows the form
+// before it is given a new subsurface: longer than the toolkit's frame
+// callback timeout (100 ms), after which an unshown form is unexposed too.
+constexpr int kImageExposureCheckMs = 250;
+
+} // namespace
 
 template <typename Action> void TGLForm::guarded(Action&& action)
 {
@@ -33,7 +122,8 @@ template <typename Action> void TGLForm::guarded(Action&& action)
   }
 }
 
-TGLForm::TGLForm(TTimerSystem& timerSystem, int presentInterval, QSize clientSize)
+TGLForm::TGLForm(TTimerSystem& timerSystem, int presentInterval, QSize clientSize,
+                 TitleBar titleBar)
     : Rules(*this, timerSystem, presentInterval),
       Running(Rules.Running),
       Scene(Rules.Scene),
@@ -43,12 +133,25 @@ TGLForm::TGLForm(TTimerSystem& timerSystem, int presentInterval, QSize clientSiz
       BakPanel(&Rules.BakPanel),
       formFont(QStringLiteral("Sans Serif"))
 {
-  setSurfaceType(QWindow::OpenGLSurface);
   // The toolkit applies the format's interval itself on some platforms (on
   // every swap under Wayland), so it must agree with what is asked below.
   QSurfaceFormat surfaceFormat = SurfaceFormat();
   surfaceFormat.setSwapInterval(presentInterval);
-  setFormat(surfaceFormat);
+  if (titleBar == TitleBar::Own) {
+    setSurfaceType(QWindow::RasterSurface);
+    setFlag(Qt::FramelessWindowHint);
+    image = std::make_unique<FormImage>(*this);
+    image->setFormat(surfaceFormat);
+    frameStore = std::make_unique<QBackingStore>(this);
+    const WindowSize least = MinimumWindowSize();
+    setMinimumSize(QSize(least.Width, least.Height));
+    exposureCheck.setSingleShot(true);
+    exposureCheck.setInterval(kImageExposureCheckMs);
+    connect(&exposureCheck, &QTimer::timeout, this, [this] { checkImageExposure(); });
+  } else {
+    setSurfaceType(QWindow::OpenGLSurface);
+    setFormat(surfaceFormat);
+  }
   // The title bar's text begins with a blank; the application's title,
   // which captions the error boxes, does not.
   setTitle(QStringLiteral(" Nubivent Demo"));
@@ -57,7 +160,12 @@ TGLForm::TGLForm(TTimerSystem& timerSystem, int presentInterval, QSize clientSiz
   // The size is the window's before its native window and drawable are
   // made: a compositor takes the first buffer it is shown for the window's
   // size, and a buffer made at another size would be shown first.
-  resize(clientSize);
+  if (OwnTitleBar()) {
+    const WindowSize window = WindowSizeForClient(clientSize.width(), clientSize.height());
+    resize(window.Width, window.Height);
+  } else {
+    resize(clientSize);
+  }
   CentreOnScreen();
 
   idleTimer.setInterval(0);
@@ -81,9 +189,14 @@ void TGLForm::FormCreate()
   toolkitWarmUp.WindowMade();
   if (handle() == nullptr)
     throw EOSError(0);
+  if (image) {
+    image->create();
+    if (image->handle() == nullptr)
+      throw EOSError(0);
+  }
 
   context = std::make_unique<QOpenGLContext>();
-  context->setFormat(requestedFormat());
+  context->setFormat(Drawable().requestedFormat());
   if (!context->create())
     throw EOSError(0);
   spareSurface = std::make_unique<QOffscreenSurface>();
@@ -100,7 +213,7 @@ void TGLForm::FormCreate()
   QSurface* const startUpSurface =
       QGuiApplication::platformName().startsWith(QLatin1String("wayland"))
           ? static_cast<QSurface*>(spareSurface.get())
-          : this;
+          : &Drawable();
   if (!context->makeCurrent(startUpSurface))
     throw EOSError(0);
   coverWatch = CoverWatch::Start(*this, [this](bool value) { setCovered(value); });
@@ -112,6 +225,7 @@ void TGLForm::FormCreate()
 void TGLForm::FormDestroy()
 {
   idleTimer.stop();
+  exposureCheck.stop();
   coverWatch.reset();
   Rules.Stop(context && makeAnyCurrent());
 
@@ -119,14 +233,41 @@ void TGLForm::FormDestroy()
     context->doneCurrent();
   context.reset();
   spareSurface.reset();
+  // The image's surface goes before the form's, which it lies on.
+  image.reset();
+  frameStore.reset();
   destroy();
+}
+
+QWindow& TGLForm::Drawable()
+{
+  return image ? static_cast<QWindow&>(*image) : *this;
+}
+
+const QWindow& TGLForm::Drawable() const
+{
+  return image ? static_cast<const QWindow&>(*image) : *this;
+}
+
+TitleBarLayout TGLForm::Frame() const
+{
+  // The window system's title bar lies outside the window: the client is
+  // all of it, as a full-screen window's is.
+  return ComputeTitleBarLayout(width(), height(),
+                               OwnTitleBar() ? stateOf(windowStates()) : WindowState::FullScreen);
+}
+
+QSize TGLForm::ClientSize() const
+{
+  const PixelRect client = Frame().Client;
+  return {client.Width, client.Height};
 }
 
 bool TGLForm::MakeCurrent()
 {
   // Made current every frame: on Wayland this also binds the buffer that the
   // toolkit frames with its window decoration when it presents.
-  if (!context || !context->makeCurrent(this))
+  if (!context || !context->makeCurrent(&Drawable()))
     return false;
   // The toolkit may draw the window through a buffer of its own (under a
   // Wayland window decoration) and stop when the decoration goes (full
@@ -138,14 +279,14 @@ bool TGLForm::MakeCurrent()
 bool TGLForm::makeAnyCurrent()
 {
   // By shutdown the toolkit may have destroyed the window's own surface.
-  if (handle() != nullptr && context->makeCurrent(this))
+  if (Drawable().handle() != nullptr && context->makeCurrent(&Drawable()))
     return true;
   return spareSurface && spareSurface->isValid() && context->makeCurrent(spareSurface.get());
 }
 
 void TGLForm::Present()
 {
-  context->swapBuffers(this);
+  context->swapBuffers(&Drawable());
 }
 
 void TGLForm::SetVSync(bool On)
@@ -172,12 +313,13 @@ void TGLForm::CentreOnScreen()
 
 ClientArea TGLForm::Client() const
 {
-  return {{width(), height()}, devicePixelRatio()};
+  const QSize client = ClientSize();
+  return {{client.width(), client.height()}, devicePixelRatio()};
 }
 
 Showing TGLForm::Shown() const
 {
-  if (!isExposed())
+  if (!Drawable().isExposed())
     return Showing::Hidden;
   return covered ? Showing::Covered : Showing::Seen;
 }
@@ -192,7 +334,7 @@ void TGLForm::ApplicationEventsIdle(bool& Done)
 
 void TGLForm::drawStill()
 {
-  if (!context || !isExposed())
+  if (!context || !Drawable().isExposed())
     return;
   const QColor window = QGuiApplication::palette().color(QPalette::Window);
   Rules.DrawStill(PanelColor::FromRGB(std::uint8_t(window.red()), std::uint8_t(window.green()),
@@ -203,9 +345,10 @@ void TGLForm::PaintPanels(const ClientLayout& layout, const ColorPanel& bakPanel
                           const ColorPanel& col1Panel, const ColorPanel& col2Panel,
                           PanelImage& into)
 {
-  toolkitWarmUp.Wait();
-  const QImage strip =
-      PaintPanelStrip(layout, bakPanel, col1Panel, col2Panel, formFont, QGuiApplication::palette());
+  // Under our own title bar the form shows the strip itself, painted again
+  // only now.
+  if (paintStrip(layout, bakPanel, col1Panel, col2Panel) && OwnTitleBar())
+    requestUpdate();
   into.Width = strip.width();
   into.Height = strip.height();
   into.Rgba.resize(std::size_t(strip.width()) * std::size_t(strip.height()) * 4);
@@ -224,14 +367,30 @@ QImage TGLForm::LastFrame() const
       .copy();
 }
 
+bool TGLForm::paintStrip(const ClientLayout& layout, const ColorPanel& bakPanel,
+                         const ColorPanel& col1Panel, const ColorPanel& col2Panel)
+{
+  const std::array<PanelColor, 3> colours = {bakPanel.Color(), col1Panel.Color(),
+                                             col2Panel.Color()};
+  if (!stripStale && !strip.isNull() && layout == stripLayout && colours == stripColours)
+    return false;
+  toolkitWarmUp.Wait();
+  strip =
+      PaintPanelStrip(layout, bakPanel, col1Panel, col2Panel, formFont, QGuiApplication::palette());
+  stripLayout = layout;
+  stripColours = colours;
+  stripStale = false;
+  return true;
+}
+
 void TGLForm::ShowMessageBox(const std::string& text, const std::string& caption, MessageIcon icon)
 {
-  QtMessageBox(text, caption, icon);
+  QtMessageBox(text, caption, icon, OwnTitleBar() ? TitleBar::Own : TitleBar::WindowSystem);
 }
 
 std::optional<PanelColor> TGLForm::PickColour(PanelColor initial, const std::string& title)
 {
-  return QtPickColour(initial, title);
+  return QtPickColour(initial, title, OwnTitleBar() ? TitleBar::Own : TitleBar::WindowSystem);
 }
 
 void TGLForm::Close()
@@ -270,16 +429,60 @@ void TGLForm::Col1PanelClick(ColorPanel* Sender)
 
 bool TGLForm::event(QEvent* event)
 {
-  if (event->type() == QEvent::UpdateRequest) {
+  switch (event->type()) {
+  case QEvent::UpdateRequest:
+    if (OwnTitleBar())
+      guarded([this] { paintFrame(); });
     if (!Running)
       guarded([this] { drawStill(); });
     return true;
+  case QEvent::WindowStateChange:
+    // Maximised the outline goes; full screen the bar goes too.
+    if (OwnTitleBar()) {
+      placeImage();
+      requestUpdate();
+    }
+    break;
+  case QEvent::ActivationChange:
+    if (OwnTitleBar())
+      requestUpdate();
+    break;
+  case QEvent::ApplicationPaletteChange:
+  case QEvent::PaletteChange:
+    // The desktop turned light or dark.
+    stripStale = true;
+    if (OwnTitleBar())
+      requestUpdate();
+    break;
+  case QEvent::Leave:
+    if (OwnTitleBar() && std::exchange(look.Hovered, WindowPart::None) != WindowPart::None)
+      requestUpdate();
+    break;
+  default:
+    break;
   }
   return QWindow::event(event);
 }
 
 void TGLForm::exposeEvent(QExposeEvent*)
 {
+  if (OwnTitleBar()) {
+    if (isExposed()) {
+      // The toolkit exposes a child window only when it is shown or moved
+      // while its parent is exposed already: one shown with the form would
+      // never be.
+      if (!image->isVisible()) {
+        placeImage();
+        image->show();
+      }
+      guarded([this] { paintFrame(); });
+      watchImageExposure();
+    }
+    // The image reports itself exposed again with the form, without an
+    // event of its own.
+    updateFrames();
+    return;
+  }
   updateFrames();
   if (isExposed() && !Running)
     guarded([this] { drawStill(); });
@@ -288,8 +491,22 @@ void TGLForm::exposeEvent(QExposeEvent*)
 void TGLForm::resizeEvent(QResizeEvent* event)
 {
   QWindow::resizeEvent(event);
+  if (OwnTitleBar()) {
+    placeImage();
+    // Painted at once, so that the compositor gets the form at its new size
+    // with the configure it asked for it with.
+    guarded([this] { paintFrame(); });
+  }
   if (!Running)
     requestUpdate();
+}
+
+void TGLForm::hideEvent(QHideEvent* event)
+{
+  QWindow::hideEvent(event);
+  // Shown again from the form's next first expose.
+  if (OwnTitleBar())
+    image->hide();
 }
 
 void TGLForm::keyPressEvent(QKeyEvent* event)
@@ -324,21 +541,176 @@ void TGLForm::keyPressEvent(QKeyEvent* event)
 
 ColorPanel* TGLForm::panelAt(const QPointF& position)
 {
-  return Rules.PanelAt(position.x(), position.y());
+  // The rules place the panels in the client, which our own title bar and
+  // outline move down and in.
+  const PixelRect client = Frame().Client;
+  return Rules.PanelAt(position.x() - client.X, position.y() - client.Y);
 }
 
 void TGLForm::mousePressEvent(QMouseEvent* event)
 {
-  pressedPanel = event->button() == Qt::LeftButton ? panelAt(event->position()) : nullptr;
+  pointerPressed(event, event->position());
 }
 
-// A click, as on the desktop: pressed and released over the same panel.
+// A click, as on the desktop: pressed and released over the same panel or
+// button.
 void TGLForm::mouseReleaseEvent(QMouseEvent* event)
 {
+  const bool left = event->button() == Qt::LeftButton;
+  const WindowHit hit = hitAt(event->position());
+  if (const WindowPart button = std::exchange(look.Pressed, WindowPart::None);
+      button != WindowPart::None) {
+    requestUpdate();
+    if (!left || hit.Part != button)
+      return;
+    if (button == WindowPart::Minimise)
+      showMinimized();
+    else if (button == WindowPart::Maximise)
+      toggleMaximised();
+    else
+      close();
+    return;
+  }
   ColorPanel* const pressed = std::exchange(pressedPanel, nullptr);
-  if (pressed != nullptr && event->button() == Qt::LeftButton &&
+  if (pressed != nullptr && left && hit.Part == WindowPart::Client &&
       panelAt(event->position()) == pressed)
     guarded([&] { Col1PanelClick(pressed); });
+}
+
+void TGLForm::mouseDoubleClickEvent(QMouseEvent* event)
+{
+  if (event->button() == Qt::LeftButton && hitAt(event->position()).Part == WindowPart::Caption)
+    toggleMaximised();
+}
+
+void TGLForm::mouseMoveEvent(QMouseEvent* event)
+{
+  pointerMoved(*this, event->position());
+}
+
+WindowHit TGLForm::hitAt(const QPointF& at) const
+{
+  if (!OwnTitleBar())
+    return {WindowPart::Client, 0};
+  return HitTestTitleBar(Frame(), at.x(), at.y());
+}
+
+void TGLForm::pointerPressed(QMouseEvent* event, const QPointF& at)
+{
+  pressedPanel = nullptr;
+  if (event->button() != Qt::LeftButton)
+    return;
+  const WindowHit hit = hitAt(at);
+  switch (hit.Part) {
+  case WindowPart::Border:
+    startSystemResize(qtEdges(hit.Edges));
+    break;
+  case WindowPart::Caption:
+    startSystemMove();
+    break;
+  case WindowPart::Minimise:
+  case WindowPart::Maximise:
+  case WindowPart::Close:
+    look.Pressed = hit.Part;
+    requestUpdate();
+    break;
+  case WindowPart::Client:
+    pressedPanel = panelAt(at);
+    break;
+  case WindowPart::None:
+    break;
+  }
+}
+
+void TGLForm::pointerMoved(QWindow& over, const QPointF& at)
+{
+  if (!OwnTitleBar())
+    return;
+  const WindowHit hit = hitAt(at);
+  over.setCursor(cursorFor(hit));
+  const WindowPart hovered = isButton(hit.Part) ? hit.Part : WindowPart::None;
+  if (std::exchange(look.Hovered, hovered) != hovered)
+    requestUpdate();
+}
+
+void TGLForm::toggleMaximised()
+{
+  if (windowStates() & Qt::WindowMaximized)
+    showNormal();
+  else
+    showMaximized();
+}
+
+void TGLForm::placeImage()
+{
+  const TitleBarLayout frame = Frame();
+  const ClientLayout layout = Layout();
+  // The client's rows above the strip, in logical pixels; at a scale that
+  // is not whole the last row may fall short of the strip by a device row.
+  const int rows = std::max(1, int(std::floor(layout.VisibleHeight() / layout.Ratio)));
+  image->setGeometry(frame.Client.X, frame.Client.Y, std::max(frame.Client.Width, 1), rows);
+}
+
+void TGLForm::paintFrame()
+{
+  if (!frameStore || !isExposed())
+    return;
+  const TitleBarLayout frame = Frame();
+  const ClientLayout layout = Layout();
+  paintStrip(layout, *BakPanel, *Col1Panel, *Col2Panel);
+  const QRect all(QPoint(), size());
+  frameStore->resize(size());
+  frameStore->beginPaint(all);
+  {
+    QPainter painter(frameStore->paintDevice());
+    const QPalette palette = QGuiApplication::palette();
+    const PixelRect& client = frame.Client;
+    // Under the image its own clear colour, which shows while a resize has
+    // not yet reached the image's surface.
+    const PanelColor background = BakPanel->Color();
+    painter.fillRect(client.X, client.Y, client.Width, client.Height,
+                     QColor(background.Red(), background.Green(), background.Blue()));
+    PaintWindowOutline(painter, frame, palette);
+    look.Active = isActive();
+    PaintTitleBar(painter, frame, title(), palette, look);
+    // The strip one to one in device pixels along the client's bottom.
+    const double ratio = layout.Ratio;
+    const QPoint origin(int(std::lround(client.X * ratio)), int(std::lround(client.Y * ratio)));
+    painter.scale(1 / ratio, 1 / ratio);
+    painter.setClipRect(QRect(origin, QSize(layout.Width, layout.Height)));
+    painter.drawImage(origin + QPoint(0, layout.Height - layout.Strip), strip);
+  }
+  frameStore->endPaint();
+  frameStore->flush(all);
+}
+
+void TGLForm::imageExposed()
+{
+  if (image->isExposed())
+    exposureCheck.stop();
+  else
+    watchImageExposure();
+  updateFrames();
+  if (image->isExposed() && !Running)
+    guarded([this] { drawStill(); });
+}
+
+void TGLForm::watchImageExposure()
+{
+  if (!Running || !image->isVisible() || image->isExposed() || !isExposed() ||
+      exposureCheck.isActive())
+    return;
+  requestUpdate();
+  exposureCheck.start();
+}
+
+void TGLForm::checkImageExposure()
+{
+  // Unshown, the form lost its exposure too; its next expose watches again.
+  if (!Running || !image->isVisible() || image->isExposed() || !isExposed())
+    return;
+  image->hide();
+  image->show();
 }
 
 void TGLForm::setCovered(bool value)

@@ -3,11 +3,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <wayland-client.h>
+
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -40,6 +43,24 @@ void writeAll(int fd, const char* bytes, std::size_t count)
     bytes += written;
     count -= std::size_t(written);
   }
+}
+
+constexpr char kNoDecorations[] = "QT_WAYLAND_DISABLE_WINDOWDECORATION";
+
+// Whether the toolkit may choose Wayland: nothing chosen (it picks by the
+// session), or a Wayland plugin among those named.
+bool mayBeWayland(const QString& platformOption, const QString& environment)
+{
+  const QString chosen = platformOption.isEmpty() ? environment : platformOption;
+  if (chosen.trimmed().isEmpty())
+    return true;
+  for (const QString& platform : chosen.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+    if (platform.section(QLatin1Char(':'), 0, 0)
+            .trimmed()
+            .toLower()
+            .startsWith(QLatin1String("wayland")))
+      return true;
+  return false;
 }
 
 } // namespace
@@ -131,4 +152,47 @@ void WindowSystemStart::handle(QtMsgType type, const QMessageLogContext& context
   const QByteArray line = NoWindowSystemMessage().toLocal8Bit() + '\n';
   writeAll(STDERR_FILENO, line.constData(), std::size_t(line.size()));
   std::_Exit(kNoWindowSystemStatus);
+}
+
+std::optional<bool> CompositorDrawsDecorations()
+{
+  wl_display* display = wl_display_connect(nullptr);
+  if (display == nullptr)
+    return std::nullopt;
+  bool offered = false;
+  wl_registry* registry = wl_display_get_registry(display);
+  static constexpr wl_registry_listener listener = {
+      [](void* data, wl_registry*, std::uint32_t, const char* interface, std::uint32_t) {
+        if (std::strcmp(interface, "zxdg_decoration_manager_v1") == 0)
+          *static_cast<bool*>(data) = true;
+      },
+      [](void*, wl_registry*, std::uint32_t) {}};
+  wl_registry_add_listener(registry, &listener, &offered);
+  // One round trip brings every global the compositor has.
+  wl_display_roundtrip(display);
+  wl_registry_destroy(registry);
+  wl_display_disconnect(display);
+  return offered;
+}
+
+TitleBar ChooseTitleBar(const QString& platformOption, const QString& environment)
+{
+  const bool userSet = qEnvironmentVariableIsSet(kNoDecorations);
+  // The toolkit's own reading of the variable: a number, 0 where it is none.
+  const bool userOff = qgetenv(kNoDecorations).toInt() != 0;
+  if (!mayBeWayland(platformOption, environment))
+    return TitleBar::WindowSystem;
+  if (qEnvironmentVariableIsSet("WAYLAND_SOCKET"))
+    return userOff ? TitleBar::Own : TitleBar::WindowSystem;
+  const std::optional<bool> decorates = CompositorDrawsDecorations();
+  if (!decorates || *decorates)
+    return TitleBar::WindowSystem;
+  if (!userSet)
+    qputenv(kNoDecorations, "1");
+  return !userSet || userOff ? TitleBar::Own : TitleBar::WindowSystem;
+}
+
+TitleBar TitleBarOnThePlatform(TitleBar chosen, const QString& platformName)
+{
+  return platformName.startsWith(QLatin1String("wayland")) ? chosen : TitleBar::WindowSystem;
 }

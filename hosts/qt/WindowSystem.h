@@ -9,6 +9,7 @@
 
 #include <QtGlobal>
 
+#include <optional>
 #include <span>
 
 class QString;
@@ -50,3 +51,31 @@ QString PlatformItCannotDrawOn(const QString& platformOption, const QString& env
 bool CanDrawOnPlatform(const QString& platform);
 // The line the program prints for such a plugin.
 QString CannotDrawOnMessage(const QString& platform);
+
+// Who draws the form's title bar and its outline.
+enum class TitleBar {
+  WindowSystem, // an X11 window manager, or a Wayland compositor that draws
+                // server-side decorations (KWin, sway), or the toolkit
+  Own,          // the form itself, frameless (hosts/qt/TitleBar.h)
+};
+
+// Before the toolkit starts: the form's own title bar where the toolkit may
+// go to Wayland and the compositor offers no server-side decorations
+// (xdg-decoration: weston and GNOME's mutter offer none; KWin and sway do),
+// and the toolkit's own client-side decorations switched off for the whole
+// process (QT_WAYLAND_DISABLE_WINDOWDECORATION, which the toolkit reads once).
+// Under its own decoration the toolkit draws an OpenGL window through a
+// framebuffer of its own and copies it into the surface with every frame,
+// and it gives every OpenGL surface an alpha channel, which mutter on a
+// software renderer composites at some 60 ms a frame. The user's own setting
+// of the variable stands: off, the toolkit's decorations stay; on, the form
+// draws its own wherever the compositor draws none. A session that hands
+// the program its connection (WAYLAND_SOCKET) is not asked, since asking
+// would take the connection.
+TitleBar ChooseTitleBar(const QString& platformOption, const QString& environment);
+// Once the toolkit has started: what was chosen, where the toolkit went to
+// Wayland; the window system's elsewhere.
+TitleBar TitleBarOnThePlatform(TitleBar chosen, const QString& platformName);
+// Whether the compositor, reached as the toolkit would reach it, offers
+// server-side decorations; nothing where none can be reached.
+std::optional<bool> CompositorDrawsDecorations();

@@ -51,6 +51,11 @@ int main(int argc, char* argv[])
     std::fprintf(stderr, "%s\n", CannotDrawOnMessage(refused).toLocal8Bit().constData());
     return WindowSystemStart::kNoWindowSystemStatus;
   }
+  // Where the compositor draws no title bars, the form draws its own; the
+  // toolkit must hear of it before it starts.
+  const TitleBar chosenTitleBar =
+      ChooseTitleBar(QString::fromLocal8Bit(options.HostOption("platform").c_str()),
+                     QString::fromLocal8Bit(qgetenv("QT_QPA_PLATFORM")));
   std::optional<WindowSystemStart> starting(std::in_place);
   QApplication application(argc, argv);
   starting.reset();
@@ -79,7 +84,8 @@ int main(int argc, char* argv[])
   // Creating the form runs its start-up.
   const ClientSize size = options.Size.value_or(
       ClientSize{FormDescription::kClientWidth, FormDescription::kClientHeight});
-  TGLForm GLForm(TimerSystem, options.SwapInterval, QSize(size.Width, size.Height));
+  TGLForm GLForm(TimerSystem, options.SwapInterval, QSize(size.Width, size.Height),
+                 TitleBarOnThePlatform(chosenTitleBar, QGuiApplication::platformName()));
   std::optional<TimedRun> run;
   if (options.HasLength() || options.Measured())
     run.emplace(GLForm.Rules, options);

@@ -118,7 +118,7 @@ protected:
         10000))
         << "the frames stopped";
     if (expected.isValid()) {
-      ASSERT_EQ(form->size(), expected) << "the client's size";
+      ASSERT_EQ(form->ClientSize(), expected) << "the client's size";
     }
     std::string failure;
     QImage shown;
@@ -127,7 +127,7 @@ protected:
     if (OnX11())
       shown = ShownByTheDisplay({}, failure);
     const QImage drawn = KeptFrame();
-    const QSize client = form->size() * form->devicePixelRatio();
+    const QSize client = form->ClientSize() * form->devicePixelRatio();
     ASSERT_EQ(drawn.size(), client);
     // A compositor shows a frame some time after it is handed over, and
     // animates a window that appears or changes its state; every frame is
@@ -204,7 +204,7 @@ protected:
   // compositor by maximising it.
   ::testing::AssertionResult ResizeFromOutside()
   {
-    const QSize before = form->size();
+    const QSize before = form->ClientSize();
     const QSize grown = before + kGrowth;
     if (OnX11() && windowManaged()) {
       const QPoint from = form->mapToGlobal(QPoint(before.width() - 20, before.height() - 20));
@@ -229,7 +229,7 @@ protected:
            << "alt";
       if (!xdotool(drag))
         return ::testing::AssertionFailure() << "xdotool could not drag the window's corner";
-      if (PumpUntil([&] { return form->size() == grown; }, 5000))
+      if (PumpUntil([&] { return form->ClientSize() == grown; }, 5000))
         return ::testing::AssertionSuccess();
     } else if (OnX11()) {
       for (int step = 1; step <= kSteps; ++step) {
@@ -239,15 +239,15 @@ protected:
           return ::testing::AssertionFailure() << "xdotool could not resize the window";
         Pump(30);
       }
-      if (PumpUntil([&] { return form->size() == grown; }, 5000))
+      if (PumpUntil([&] { return form->ClientSize() == grown; }, 5000))
         return ::testing::AssertionSuccess();
     } else {
       form->showMaximized();
-      if (PumpUntil([&] { return form->size() != before; }, 5000))
+      if (PumpUntil([&] { return form->ClientSize() != before; }, 5000))
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure()
-           << "the form stayed " << form->width() << " x " << form->height();
+    return ::testing::AssertionFailure() << "the client stayed " << form->ClientSize().width()
+                                         << " x " << form->ClientSize().height();
   }
 
   void RunCase(const DisplayCase& row)
@@ -266,23 +266,26 @@ protected:
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     const QSize screen = form->screen()->size();
     if (fullScreen) {
-      ASSERT_TRUE(PumpUntil([&] { return form->size() == screen; }, 5000))
-          << "full screen, the form is " << form->width() << " x " << form->height();
+      ASSERT_TRUE(PumpUntil([&] { return form->ClientSize() == screen; }, 5000))
+          << "full screen, the client is " << form->ClientSize().width() << " x "
+          << form->ClientSize().height();
     } else {
-      ASSERT_TRUE(PumpUntil([&] { return form->size() == asked; }, 5000))
-          << "asked for " << asked.width() << " x " << asked.height() << ", the form is "
-          << form->width() << " x " << form->height();
+      ASSERT_TRUE(PumpUntil([&] { return form->ClientSize() == asked; }, 5000))
+          << "asked for " << asked.width() << " x " << asked.height() << ", the client is "
+          << form->ClientSize().width() << " x " << form->ClientSize().height();
     }
     ExpectShownAsDrawn("as shown", fullScreen ? screen : asked);
 
     if (row.action == Action::F11) {
       QTest::keyClick(form.get(), Qt::Key_F11);
-      ASSERT_TRUE(PumpUntil([&] { return form->size() == screen; }, 5000))
-          << "after F11 the form is " << form->width() << " x " << form->height();
+      ASSERT_TRUE(PumpUntil([&] { return form->ClientSize() == screen; }, 5000))
+          << "after F11 the client is " << form->ClientSize().width() << " x "
+          << form->ClientSize().height();
       ExpectShownAsDrawn("after F11", screen);
       QTest::keyClick(form.get(), Qt::Key_F11);
-      ASSERT_TRUE(PumpUntil([&] { return form->size() == asked; }, 5000))
-          << "after F11 twice the form is " << form->width() << " x " << form->height();
+      ASSERT_TRUE(PumpUntil([&] { return form->ClientSize() == asked; }, 5000))
+          << "after F11 twice the client is " << form->ClientSize().width() << " x "
+          << form->ClientSize().height();
       ExpectShownAsDrawn("after F11 twice", asked);
     } else if (row.action == Action::Resized) {
       const ::testing::AssertionResult resized = ResizeFromOutside();

@@ -48,7 +48,7 @@ TGLForm& FormTest::CreateForm(const QSize& clientSize)
 {
   // As at the program's entry, the timer starts right before the form.
   timer = std::make_unique<TTimerSystem>(clock);
-  form = std::make_unique<TGLForm>(*timer, 0, clientSize);
+  form = std::make_unique<TGLForm>(*timer, 0, clientSize, SessionTitleBar);
   // Where the X server lends the shown pixels back, frames are left as the
   // program draws them.
   form->KeepFrames(!OnX11());
@@ -125,8 +125,9 @@ bool FormTest::OnX11()
 QPoint FormTest::LogicalCentre(const PixelRect& rect) const
 {
   const double ratio = form->devicePixelRatio();
-  return QPoint(int(std::floor((rect.X + rect.Width / 2.0) / ratio)),
-                int(std::floor((rect.Y + rect.Height / 2.0) / ratio)));
+  const PixelRect client = form->Frame().Client;
+  return QPoint(client.X + int(std::floor((rect.X + rect.Width / 2.0) / ratio)),
+                client.Y + int(std::floor((rect.Y + rect.Height / 2.0) / ratio)));
 }
 
 ::testing::AssertionResult ColourAt(const QImage& image, int x, int y, int red, int green, int blue,

@@ -54,6 +54,11 @@ private:
 };
 
 class FormTest : public ::testing::Test {
+public:
+  // Who draws the form's title bar in this session, as the program's entry
+  // chose it before the toolkit started; the forms are made with it.
+  static inline TitleBar SessionTitleBar = TitleBar::WindowSystem;
+
 protected:
   void SetUp() override;
   void TearDown() override;
@@ -101,7 +106,8 @@ protected:
   static void Pump(int milliseconds);
   // Whether this run's window system is X11.
   static bool OnX11();
-  // The middle of a rect of the layout, in the form's logical coordinates.
+  // The middle of a rect of the layout, in the form's logical coordinates
+  // (the window's, where the client lies under our own title bar).
   QPoint LogicalCentre(const PixelRect& rect) const;
 
   std::vector<RecordedBox> boxes;
