@@ -19,17 +19,22 @@
 //   --check DIR                  first compare the loops' images (frozen
 //                                clock) through files written into DIR; any
 //                                pixel of the visible rows that differs fails
-//                                (on Wayland, only against the form without
-//                                its decoration)
+//                                (on Wayland, the form under the toolkit's
+//                                decoration is set against the others for
+//                                the record only)
 //   --parts N                    then N rounds of the form and the bare
 //                                whole-client loop with glFinish around every
 //                                part of a frame: where a frame's time goes
 //   --leave-out N                then N rounds of the bare whole-client loop
 //                                whole and without each part in turn: what
 //                                each part adds to a free-running frame
-//   --wayland                    on a Wayland session: the form, decorated
-//                                and not, against the bare Wayland loop of
-//                                the whole client, reported only
+//   --wayland                    on a Wayland session: the form as the
+//                                program makes it there (its own title bar
+//                                where the compositor draws none), the
+//                                form as one window under the toolkit's
+//                                decoration, and as one window without any
+//                                (the floor of a toolkit's window), against
+//                                the bare Wayland loop of the whole client
 //
 // With LP_NUM_THREADS set in the environment, every loop gets it.
 #include "bench/BenchSupport.h"
@@ -256,7 +261,7 @@ int run(const Arguments& arguments)
   const std::string warmup = Fixed(arguments.Number("warmup", 1), 2);
   const int rounds = int(arguments.Number("rounds", 6));
   const bool wayland = arguments.Flag("wayland");
-  const bool reported = arguments.Flag("reported") || wayland;
+  const bool reported = arguments.Flag("reported");
 
   const std::vector<std::string> drawn = {"--model", model, "--size", size};
   const std::string bareProgram =
@@ -269,11 +274,14 @@ int run(const Arguments& arguments)
   };
   // clang-format on
   if (wayland) {
-    // The toolkit draws a window decoration on weston, through a buffer of
-    // its own and a copy a frame; without it the form draws straight into
-    // its window, as the bare loop does.
+    // One window under the toolkit's decoration, which it draws through a
+    // buffer of its own and a copy a frame; and one window without, drawn
+    // straight into the surface as the bare loop's is, which no title bar
+    // of the form's can beat.
+    const std::vector<std::string> oneWindow = with(loops[0].command, {"--toolkit-title-bar"});
     // clang-format off
-    loops.push_back({"real form, no decoration", loops[0].command, {}, "",
+    loops.push_back({"real form, toolkit's decoration", oneWindow, {}, ""});
+    loops.push_back({"real form, one window, no decoration", oneWindow, {}, "",
                      {"QT_WAYLAND_DISABLE_WINDOWDECORATION=1"}});
     // clang-format on
   } else {
@@ -295,11 +303,11 @@ int run(const Arguments& arguments)
         bare.push_back(&loop);
     bool same = false;
     if (wayland) {
-      // The toolkit's buffer under the decoration has an alpha channel, and
-      // llvmpipe rounds some blended pixels a little differently there: the
-      // decorated form's frame is set against the others for the record
-      // only; as shown it must be as drawn all the same.
-      same = checkImages(dir, label, loops[2], bare, {&loops[0]});
+      // The toolkit's buffer under its decoration has an alpha channel, and
+      // llvmpipe rounds some blended pixels a little differently there: that
+      // form's frame is set against the others for the record only; as
+      // shown it must be as drawn all the same.
+      same = checkImages(dir, label, loops[0], bare, {&loops[2], &loops[3]});
     } else {
       same = checkImages(dir, label, loops[0], bare, {});
     }
@@ -338,10 +346,13 @@ int run(const Arguments& arguments)
                   target && !reported ? Goal::AtLeast : Goal::Report, 0.97);
   };
   if (wayland) {
-    compare(loops[0], loops[1], false, "Wayland, vs bare Wayland " + loops[1].window);
+    compare(loops[0], loops[1], true, "Wayland, vs bare Wayland " + loops[1].window);
     compare(loops[2], loops[1], false,
-            "Wayland, no decoration, vs bare Wayland " + loops[1].window);
-    compare(loops[0], loops[2], false, "Wayland, decorated vs not");
+            "Wayland, one window under the toolkit's decoration, vs bare Wayland " +
+                loops[1].window);
+    compare(loops[3], loops[1], false,
+            "Wayland, floor: one window, no decoration, vs bare Wayland " + loops[1].window);
+    compare(loops[0], loops[3], false, "Wayland, vs the floor");
   } else {
     compare(loops[0], loops[2], true, "vs bare visible rows " + loops[2].window);
     compare(loops[0], loops[1], false, "vs bare whole client " + loops[1].window);

@@ -33,11 +33,14 @@
 # frame finished, not presented), taking turns; a part's cost is the frame
 # time it adds, which is what leaving it out of the program would gain.
 #
-# Last, reported only: the form under Wayland (weston's headless backend)
-# against a bare Wayland EGL loop. The toolkit draws a window decoration
-# there, through an extra framebuffer and a copy a frame; the bare loop's
-# toplevel has none, so the form is also measured with the decoration turned
-# off, which draws straight into the window as the bare loop does.
+# Last: the form under Wayland (weston's headless backend) against a bare
+# Wayland EGL loop of the whole client (>= 0.97). weston draws no title bars,
+# so the form draws its own there, and its image is a window of its own that
+# the frames go straight into. Beside it, reported: the form as one window
+# under the toolkit's decoration, which the toolkit draws through an extra
+# framebuffer and a copy a frame (what the form was before it drew its own
+# bar), and as one window with no decoration at all, the floor of any window
+# of the toolkit's.
 #
 #   scripts/bench.sh           the full run, about half an hour: some 17
 #                              minutes in the sky's frame rounds at three
@@ -124,7 +127,7 @@ NUBIVENT_TEST_SESSION=wayland tests/hosts/qt/isolated-display.sh \
   "$bin/bench_startup" --rounds "$startRounds" --session Wayland --reported --no-memory |
   tee -a "$log"
 
-echo "== frame rate under Wayland (weston, headless), reported only"
+echo "== frame rate under Wayland (weston, headless)"
 if [ -x "$bin/bench_wayland_frames" ]; then
   NUBIVENT_TEST_SESSION=wayland tests/hosts/qt/isolated-display.sh bash -c '
     set -euo pipefail

@@ -23,6 +23,9 @@
 //                              frame
 //   --data DIR                 the folder with the program's data files
 //   --default-heap             leave glibc's heap as it is (the program pads it)
+//   --toolkit-title-bar        one OpenGL window under whatever title bar the
+//                              window system or the toolkit gives it, even
+//                              where the program would draw its own
 //
 // Frames are counted through the clock: the frame timer reads it exactly once
 // per frame, in TTimerSystem::Update, and once when it is made.
@@ -38,6 +41,7 @@
 #include "app/Application.h"
 #include "core/Clock.h"
 #include "hosts/qt/FormMain.h"
+#include "hosts/qt/WindowSystem.h"
 #include "os/FrameHeap.h"
 #include "app/OptionValues.h"
 #include "frame/TimerUnit.h"
@@ -107,6 +111,12 @@ int main(int argc, char* argv[])
     KeepHeapForFrames();
   CountingClock clock(!dump.empty());
   TTimerSystem timerSystem(clock);
+  // As in the program's entry, unless the window system's or the toolkit's
+  // title bar is asked for.
+  const TitleBar chosenTitleBar =
+      arguments.Flag("toolkit-title-bar")
+          ? TitleBar::WindowSystem
+          : ChooseTitleBar(QString(), QString::fromLocal8Bit(qgetenv("QT_QPA_PLATFORM")));
   QApplication application(argc, argv);
   QApplication::setApplicationName(ApplicationObject::kTitle);
   Application().SetExeDirOverride(arguments.Text("data", NUBIVENT_BENCH_DATA_DIR));
@@ -121,7 +131,8 @@ int main(int argc, char* argv[])
     }
     client = QSize(read->Width, read->Height);
   }
-  TGLForm form(timerSystem, 0, client);
+  TGLForm form(timerSystem, 0, client,
+               TitleBarOnThePlatform(chosenTitleBar, QGuiApplication::platformName()));
   if (!form.Running) {
     std::cerr << "bench_form_frames: the form did not start\n";
     return 1;

@@ -148,6 +148,13 @@ TGLForm::TGLForm(TTimerSystem& timerSystem, int presentInterval, QSize clientSiz
     exposureCheck.setSingleShot(true);
     exposureCheck.setInterval(kImageExposureCheckMs);
     connect(&exposureCheck, &QTimer::timeout, this, [this] { checkImageExposure(); });
+    // The keyboard may go to the form or to the image, and the toolkit tells
+    // a top-level window of neither move in an event of its own: the bar is
+    // painted again whenever the window as a whole gains or loses it.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] {
+      if (isActive() != look.Active)
+        guarded([this] { paintFrame(); });
+    });
   } else {
     setSurfaceType(QWindow::OpenGLSurface);
     setFormat(surfaceFormat);

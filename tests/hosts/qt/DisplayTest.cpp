@@ -29,12 +29,15 @@ enum class Action {
   FullScreen, // shown full screen from the start, as --fullscreen does
   F11,        // shown, F11, and F11 again
   Resized,    // shown, then resized by the window manager
+  Maximised,  // shown, maximised and restored: by our own title bar's
+              // button where the form draws one
 };
 
 struct DisplayCase {
   const char* name;
   QSize size; // the client asked for; empty: the form's own
   Action action;
+  bool dark = false; // on a desktop of a dark palette
 };
 
 const DisplayCase kCases[] = {
@@ -46,6 +49,8 @@ const DisplayCase kCases[] = {
     {"full screen", {}, Action::FullScreen},
     {"F11 there and back", {}, Action::F11},
     {"resized by the window manager", {}, Action::Resized},
+    {"maximised and restored", {}, Action::Maximised},
+    {"on a dark desktop", {1000, 700}, Action::Show, true},
 };
 
 constexpr QSize kDefaultClient{800, 680};
@@ -132,11 +137,17 @@ protected:
     // A compositor shows a frame some time after it is handed over, and
     // animates a window that appears or changes its state; every frame is
     // the same, so the output is read until it shows that frame, for a while.
+    // Our own title bar is painted apart from the frames, and is read until
+    // it shows the state reached too.
+    const bool ownBar = form->OwnTitleBar() && (form->windowStates() & Qt::WindowFullScreen) == 0;
+    QPoint at;
+    QImage output;
     if (!OnX11()) {
       PumpUntil(
           [&] {
-            shown = ShownByTheDisplay(drawn, failure);
-            return !shown.isNull() && sameImage(shown, drawn);
+            shown = ShownByTheDisplay(drawn, failure, at, output);
+            return !shown.isNull() && sameImage(shown, drawn) &&
+                   (!ownBar || OwnTitleBarShown(output, at));
           },
           10000);
     }
@@ -144,6 +155,9 @@ protected:
     ASSERT_FALSE(shown.isNull()) << failure;
     EXPECT_TRUE(sameImage(shown, drawn));
     ExpectPanels(shown);
+    if (ownBar) {
+      EXPECT_TRUE(OwnTitleBarShown(output, at));
+    }
   }
 
   // Where NUBIVENT_TEST_KEEP_SHOTS names a folder, what the display showed
@@ -258,6 +272,8 @@ protected:
     else
       CreateForm(row.size);
     form->KeepFrames(false);
+    EXPECT_EQ(form->OwnTitleBar(), SessionTitleBar == TitleBar::Own);
+    EXPECT_EQ((form->flags() & Qt::FramelessWindowHint) != 0, form->OwnTitleBar());
     const bool fullScreen = row.action == Action::FullScreen;
     if (fullScreen)
       form->showFullScreen();
@@ -293,9 +309,47 @@ protected:
       // Maximised, the size is the compositor's choice.
       if (resized)
         ExpectShownAsDrawn("after the resize", OnX11() ? asked + kGrowth : QSize());
+    } else if (row.action == Action::Maximised) {
+      MaximiseOrRestore();
+      ASSERT_TRUE(
+          PumpUntil([&] { return (form->windowStates() & Qt::WindowMaximized) != 0; }, 5000))
+          << "the form was not maximised";
+      ExpectShownAsDrawn("maximised", {});
+      MaximiseOrRestore();
+      ASSERT_TRUE(PumpUntil([&] { return form->ClientSize() == asked; }, 5000))
+          << "restored, the client is " << form->ClientSize().width() << " x "
+          << form->ClientSize().height();
+      ExpectShownAsDrawn("restored", asked);
+    }
+  }
+
+  // With our own title bar's maximise button (restore, maximised) where the
+  // form draws one, clicked as a user would; else as the window system's.
+  void MaximiseOrRestore()
+  {
+    const bool maximised = (form->windowStates() & Qt::WindowMaximized) != 0;
+    if (form->OwnTitleBar()) {
+      const PixelRect button = form->Frame().Maximise;
+      QTest::mouseClick(form.get(), Qt::LeftButton, {},
+                        QPoint(button.X + button.Width / 2, button.Y + button.Height / 2));
+    } else if (maximised) {
+      form->showNormal();
+    } else {
+      form->showMaximized();
     }
   }
 };
+
+// A desktop's dark palette, as its platform theme would hand it over.
+QPalette darkPalette()
+{
+  QPalette dark(QColor(0x35, 0x35, 0x35));
+  dark.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
+  dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+  dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+  dark.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
+  return dark;
+}
 
 } // namespace
 
@@ -303,13 +357,25 @@ TEST_F(DisplayTest, ShowsWhatTheFormDrewAtEverySizeAndState)
 {
   if (!DisplayReadsBack())
     GTEST_SKIP() << "this session lends no pixels back";
+  // Of the compositors here only weston and mutter draw no title bars: there
+  // the toolkit's decorations are off and the form draws its own.
+  const QByteArray compositor = qgetenv("NUBIVENT_TEST_COMPOSITOR");
+  const bool own = compositor == "weston" || compositor == "mutter";
+  EXPECT_EQ(SessionTitleBar == TitleBar::Own, own);
+  EXPECT_EQ(qgetenv("QT_WAYLAND_DISABLE_WINDOWDECORATION") == "1", own);
+  const QPalette desktop = QGuiApplication::palette();
   for (const DisplayCase& row : kCases) {
-    // Without a window manager nothing makes a window full screen.
-    if (!windowManaged() && (row.action == Action::FullScreen || row.action == Action::F11))
+    // Without a window manager nothing makes a window full screen or
+    // maximises it.
+    if (!windowManaged() && (row.action == Action::FullScreen || row.action == Action::F11 ||
+                             row.action == Action::Maximised))
       continue;
     SCOPED_TRACE(row.name);
     caseName = row.name;
+    if (row.dark)
+      QGuiApplication::setPalette(darkPalette());
     RunCase(row);
     form.reset();
+    QGuiApplication::setPalette(desktop);
   }
 }

@@ -84,6 +84,16 @@ protected:
   // KWin are nested in) and the client found in it. A null image where it
   // cannot be read or found, and failure says why.
   QImage ShownByTheDisplay(const QImage& frame, std::string& failure) const;
+  // The same under a compositor, with where the client was found in the
+  // output (device pixels) and the output itself.
+  QImage ShownByTheDisplay(const QImage& frame, std::string& failure, QPoint& at,
+                           QImage& output) const;
+  // Where the form draws its own title bar: the bar as the display shows it
+  // above the client found at client in the output (device pixels), in the
+  // state, palette and scale the form has now: its fill and outline in the
+  // palette's shades, a glyph in each button, the title centred. The numbers
+  // are the bar's design, written out in the harness.
+  ::testing::AssertionResult OwnTitleBarShown(const QImage& output, const QPoint& client) const;
   // The whole screen or output as the display shows it, the form's window
   // among the rest.
   QImage DisplayOutput(std::string& failure) const;
