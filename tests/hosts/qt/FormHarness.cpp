@@ -196,6 +196,10 @@ QRect inkIn(const QImage& output, const QRect& rect, const QColor& fill, int* co
                                      {left, top - outside, "the outline's top"},
                                      {left, client.y() + layout.Height, "the outline's bottom"}})
       check(ColourAt(output, x, y, line.red(), line.green(), line.blue()), name);
+  } else if (client.x() != 0) {
+    // Maximised, the window fills the output's width, with no outline.
+    failures << "\n  maximised, the client begins " << client.x()
+             << " pixels in from the output's left edge";
   }
 
   // The buttons from the right end of the bar, which spans the client's
