@@ -512,8 +512,10 @@ void TGLForm::hideEvent(QHideEvent* event)
 {
   QWindow::hideEvent(event);
   // Shown again from the form's next first expose.
-  if (OwnTitleBar())
+  if (OwnTitleBar()) {
+    releaseImage();
     image->hide();
+  }
 }
 
 void TGLForm::keyPressEvent(QKeyEvent* event)
@@ -716,8 +718,19 @@ void TGLForm::checkImageExposure()
   // Unshown, the form lost its exposure too; its next expose watches again.
   if (!Running || !image->isVisible() || image->isExposed() || !isExposed())
     return;
+  releaseImage();
   image->hide();
   image->show();
+}
+
+void TGLForm::releaseImage()
+{
+  // Hidden, the image's window loses its native surface and the driver's
+  // surface on it; one still current would be destroyed later, after the
+  // window it was made on.
+  if (context && QOpenGLContext::currentContext() == context.get() &&
+      context->surface() == image.get())
+    context->doneCurrent();
 }
 
 void TGLForm::setCovered(bool value)

@@ -185,6 +185,8 @@ private:
   // woken.
   void watchImageExposure();
   void checkImageExposure();
+  // The context off the image's surface, before the image is hidden.
+  void releaseImage();
 
   // Made before start-up runs, so that the toolkit's fonts and session bus
   // are made ready meanwhile.
