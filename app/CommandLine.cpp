@@ -44,6 +44,9 @@ constexpr Option kOptions[] = {
     {nullptr, "screenshot", "FILE.png",
      "Save the image area as a PNG after the run (after the first frame when the run has no "
      "length), then end."},
+    {nullptr, "frozen-clock", nullptr,
+     "Stop the frame clock: every frame lasts 0 s, so the clouds stand still and every run draws "
+     "the same images, for screenshots to compare."},
 };
 // clang-format on
 
@@ -136,18 +139,32 @@ bool endsWithInAnyCase(const std::string& text, const std::string& ending)
                     });
 }
 
+// Paths as the program's texts hold them, UTF-8 where the system has an
+// encoding of its own for names (Windows); elsewhere the bytes as they are.
+std::filesystem::path pathOf(const std::string& text)
+{
+  return std::filesystem::path(
+      std::u8string(reinterpret_cast<const char8_t*>(text.data()), text.size()));
+}
+
+std::string textOf(const std::filesystem::path& path)
+{
+  const std::u8string text = path.u8string();
+  return std::string(reinterpret_cast<const char*>(text.data()), text.size());
+}
+
 // Found before any window opens: a file that could not be written at the
 // end of a run would waste the run.
 std::optional<std::string> cannotWrite(const std::string& option, const std::string& path)
 {
   namespace fs = std::filesystem;
   std::error_code ignored;
-  const fs::path file(path);
+  const fs::path file = pathOf(path);
   const fs::path folder = file.parent_path();
   if (!fs::exists(folder, ignored))
-    return option + ": the folder " + folder.string() + " does not exist";
+    return option + ": the folder " + textOf(folder) + " does not exist";
   if (!fs::is_directory(folder, ignored))
-    return option + ": " + folder.string() + " is not a folder";
+    return option + ": " + textOf(folder) + " is not a folder";
   if (fs::is_directory(file, ignored))
     return option + ": " + path + " is a folder";
   if (const std::string reason = CannotWriteFile(path); !reason.empty())
@@ -160,9 +177,10 @@ std::optional<std::string> cannotWrite(const std::string& option, const std::str
 std::string fromHere(const std::string& name)
 {
   std::error_code ignored;
-  const std::filesystem::path absolute = std::filesystem::absolute(name, ignored);
-  std::string clean = absolute.lexically_normal().string();
-  if (clean.size() > 1 && clean.back() == '/')
+  const std::filesystem::path absolute = std::filesystem::absolute(pathOf(name), ignored);
+  std::string clean = textOf(absolute.lexically_normal());
+  if (clean.size() > 1 &&
+      (clean.back() == '/' || clean.back() == char(std::filesystem::path::preferred_separator)))
     clean.pop_back();
   return clean;
 }
@@ -310,6 +328,7 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments,
                      seconds->value + "'");
   }
   o.Benchmark = last("benchmark") != nullptr;
+  o.FrozenClock = last("frozen-clock") != nullptr;
   struct Output {
     const char* name;
     std::string& path;
@@ -322,7 +341,7 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments,
       continue;
     const std::string name = std::string("--") + output.name;
     const std::string& typed = option->value;
-    const std::string fileName = std::filesystem::path(typed).filename().string();
+    const std::string fileName = textOf(pathOf(typed).filename());
     if (!endsWithInAnyCase(typed, output.extension) ||
         fileName.size() <= std::string_view(output.extension).size())
       return failure(name + " wants a file name ending in " + output.extension + ", not '" + typed +

@@ -3,7 +3,8 @@
 #include <stdexcept>
 #include <string>
 
-// A failed call into the window system or the OS.
+// A failed call into the window system or the OS. Its code is the system's
+// own error number: errno on Linux, GetLastError's on Windows.
 class EOSError : public std::runtime_error {
 public:
   // code 0 means the platform reported no error number.
@@ -14,7 +15,8 @@ private:
   int errorCode;
 };
 
-// A failed file or directory operation; code is an errno value, or kEndOfFile.
+// A failed file or directory operation; code is the system's error number
+// (as for EOSError), or kEndOfFile.
 class EInOutError : public std::runtime_error {
 public:
   static constexpr int kEndOfFile = 100;
@@ -25,5 +27,7 @@ private:
   int errorCode;
 };
 
+// The system's words for one of its error numbers.
+std::string SystemErrorText(int code);
 std::string OSErrorMessage(int code);
 std::string InOutErrorMessage(int code);

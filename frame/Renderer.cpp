@@ -1,6 +1,6 @@
 #include <epoxy/gl.h>
 
-#include <GL/glu.h>
+#include "core/Glu.h"
 
 #include "frame/Renderer.h"
 

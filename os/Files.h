@@ -1,9 +1,12 @@
 #pragma once
 // File access for everything the program reads, relative to the current
 // directory. Only regular files are read, after following links: a FIFO, a
-// device, a folder, a dangling link or a link loop counts as missing. Opening
-// never waits, and every read says how many bytes it wants, so no reader can
-// block on a file or read one without end.
+// device, a folder, a dangling link or a link loop counts as missing (on
+// Windows: anything but a plain file on a disk, so pipes, consoles and
+// devices such as NUL or COM1 too). Opening never waits, and every read says
+// how many bytes it wants, so no reader can block on a file or read one
+// without end. Names are UTF-8 on Windows; error numbers are the system's
+// own (errno, or GetLastError's).
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -33,7 +36,8 @@ public:
   std::uint64_t Size() const { return size; }
 
   // Fills as much of Into as the file holds from Offset on. Count is short
-  // only where the file ends; Error is the errno of a failed read (0 if none),
+  // only where the file ends; Error is the system's error number of a failed
+  // read (0 if none),
   // Count then what came before it.
   struct Chunk {
     std::size_t Count = 0;
@@ -42,12 +46,13 @@ public:
   Chunk ReadAt(std::uint64_t Offset, std::span<std::uint8_t> Into) const;
 
   // Fills all of Into from Offset on. 0 when every byte came,
-  // EInOutError::kEndOfFile when the file ended first, else the read's errno.
+  // EInOutError::kEndOfFile when the file ended first, else the read's error
+  // number.
   int ReadExactly(std::uint64_t Offset, std::span<std::uint8_t> Into) const;
 
   // The file's bytes from its start until it ends, but never more than Limit
   // of them; a file that grows while it is read cannot hold the reader. 0, or
-  // the errno of a failed read.
+  // the error number of a failed read.
   int ReadUpTo(std::size_t Limit, std::vector<std::uint8_t>& Into) const;
 
 private:
@@ -59,15 +64,16 @@ private:
   std::uint64_t size = 0;
 };
 
-// The folder part of a path: everything up to and including its last "/",
-// byte for byte; a path without "/" has none.
+// The folder part of a path: everything up to and including its last "/"
+// (on Windows "/" or "\\"), byte for byte; a path without one has none.
 std::string FolderOf(const std::string& path);
 
-// The folder of the running executable, from the kernel's record of it; nullopt
-// where the system keeps no such record.
+// The folder of the running executable, from the system's record of it
+// (/proc/self/exe, GetModuleFileNameW); nullopt where it keeps none.
 std::optional<std::string> RunningExecutableFolder();
 
-// Makes dir the current directory; raises EInOutError with the errno on failure.
+// Makes dir the current directory; raises EInOutError with the system's error
+// number on failure.
 void ChangeDirectory(const std::string& dir);
 
 // Writes bytes as the whole of the file at path, made or emptied first.

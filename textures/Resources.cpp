@@ -1,5 +1,9 @@
 #include "textures/Resources.h"
 
+#include "os/ProgramResources.h"
+
+#include <utility>
+
 namespace {
 
 std::span<const Resource>& registered()
@@ -21,6 +25,17 @@ ResourceLookup LookUpResource(const std::string& type, const std::string& name)
   // An empty name matches no resource, even if resources of that type exist.
   if (name.empty() || type.empty())
     return lookup;
+  if (registered().empty()) {
+    // The system's own, where it keeps resources in executables.
+    SystemResource found = FindSystemResource(type, name);
+    if (found.result == SystemResource::Result::Found) {
+      lookup.result = ResourceLookup::Result::Found;
+      lookup.bytes = std::move(found.bytes);
+    } else if (found.result == SystemResource::Result::Unreadable) {
+      lookup.result = ResourceLookup::Result::Unreadable;
+    }
+    return lookup;
+  }
   for (const Resource& resource : registered()) {
     if (resource.Type == type && resource.Name == name) {
       lookup.result = ResourceLookup::Result::Found;

@@ -1,8 +1,11 @@
 #pragma once
 // The program's own resources, found by a type ("TGA", "BMP", "JPEG") and a
 // name: byte tables built into the executable and registered by it at start
-// (the program itself has none; the texture readers' tests register theirs).
-// Names match byte for byte, case included.
+// (the program itself has none; the texture readers' tests register theirs),
+// or, while none is registered, those the system keeps in the executable
+// (os/ProgramResources.h: on Windows the module's, built from a .rc file).
+// Registered names match byte for byte, case included; the system's as the
+// system compares them.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -16,7 +19,7 @@ struct Resource {
 };
 
 // The table LookUpResource searches from now on; it must outlive every
-// lookup. An empty table is the program's own.
+// lookup. An empty table gives the system's resources back.
 void RegisterResources(std::span<const Resource> table);
 
 struct ResourceLookup {
