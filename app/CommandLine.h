@@ -18,9 +18,10 @@ struct RunOptions {
   int SwapInterval = 0; // vertical blanks between presentations
   std::optional<long long> Frames;
   std::optional<double> Seconds;
-  bool Benchmark = false; // the report printed when the run ends
-  std::string Results;    // the report as JSON, or empty
-  std::string Screenshot; // a PNG of the image area, or empty
+  bool Benchmark = false;   // the report printed when the run ends
+  std::string Results;      // the report as JSON, or empty
+  std::string Screenshot;   // a PNG of the image area, or empty
+  bool FrozenClock = false; // every frame lasts 0 s
   // The host's own options as they were given, by name without dashes, in
   // their order; an option without a value has an empty one.
   std::vector<std::pair<std::string, std::string>> HostOptions;

@@ -39,8 +39,10 @@ int main(int argc, char* argv[])
   const RunOptions& options = commandLine.Options;
 
   // The frame timer starts now, so the first frame measures all of start-up.
-  static const SteadyClock clock;
-  TTimerSystem TimerSystem(clock);
+  static const SteadyClock steadyClock;
+  static const FrozenClock frozenClock;
+  TTimerSystem TimerSystem(options.FrozenClock ? static_cast<const IClock&>(frozenClock)
+                                               : steadyClock);
 
   // A plugin that cannot show the demo's window is refused before the
   // toolkit loads it: some crash, some wait for a client on a network port.

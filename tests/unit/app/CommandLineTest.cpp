@@ -52,6 +52,14 @@ TEST(CommandLineValues, OptionsTakeOneDashOrTwoAndTheirValueAfterABlankOrAnEqual
   }
 }
 
+TEST(CommandLineValues, TheClockRunsUnlessItIsStopped)
+{
+  EXPECT_FALSE(read({"--frames", "2"}).Options.FrozenClock);
+  EXPECT_TRUE(read({"--frozen-clock", "--frames", "2"}).Options.FrozenClock);
+  EXPECT_TRUE(read({"-frozen-clock"}).Options.FrozenClock);
+  EXPECT_EQ(read({"--frozen-clock=1"}).Error, oneLine("unexpected value after '--frozen-clock'"));
+}
+
 TEST(CommandLineValues, TheHostsOptionsAreLetThroughInTheirOrder)
 {
   const CommandLine line =
@@ -126,7 +134,7 @@ TEST(CommandLineValues, TheHelpListsEveryOptionInOneColumnWithin79Characters)
   }
   for (const char* name : {"-h, --help", "--version", "--size <WxH>", "--fullscreen",
                            "--swap-interval <N>", "--frames <N>", "--seconds <S>", "--benchmark",
-                           "--results <FILE.json>", "--screenshot <FILE.png>"})
+                           "--results <FILE.json>", "--screenshot <FILE.png>", "--frozen-clock"})
     EXPECT_NE(named.find(name), std::string::npos) << name;
   // The keys close it.
   EXPECT_NE(help.find("\nKeys: Escape ends;"), std::string::npos);
