@@ -1,0 +1,43 @@
+# The Windows program as it is handed out: one folder with the program,
+# libepoxy's DLL, the data and the licences, installed by an NSIS installer
+# (with a Start-menu entry and an uninstaller) or unpacked from a ZIP.
+#
+#   cpack -G "NSIS;ZIP"      in the build folder (scripts/windows.sh does it)
+#
+# Debian's NSIS carries the stubs of 64-bit Unicode installers: the installer
+# is a 64-bit program, as the program is, and installs into the 64-bit
+# Program Files folder. The C and C++ runtimes are linked into the program,
+# so no other DLL goes with it.
+install(TARGETS nubivent RUNTIME DESTINATION . COMPONENT Runtime)
+install(FILES ${NUBIVENT_EPOXY_DLL} DESTINATION . COMPONENT Runtime)
+install(DIRECTORY data/ DESTINATION . COMPONENT Runtime PATTERN font.license EXCLUDE)
+# The licences, with the name Windows opens as text.
+install(FILES LICENSE DESTINATION . RENAME LICENSE.txt COMPONENT Runtime)
+install(FILES data/font.license DESTINATION . RENAME font-licence.txt COMPONENT Runtime)
+
+set(CPACK_PACKAGE_NAME Nubivent)
+set(CPACK_PACKAGE_VENDOR "Nubivent developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Nubivent Demo: ${NUBIVENT_SUMMARY}")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_FILE_NAME Nubivent-${PROJECT_VERSION}-win64)
+set(CPACK_PACKAGE_INSTALL_DIRECTORY Nubivent)
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Nubivent)
+# The Start-menu entry: the program under the form's title.
+set(CPACK_PACKAGE_EXECUTABLES nubivent "Nubivent Demo")
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
+set(CPACK_GENERATOR NSIS ZIP)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};Runtime;/")
+
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+set(CPACK_NSIS_PACKAGE_NAME "Nubivent Demo")
+set(CPACK_NSIS_DISPLAY_NAME "Nubivent Demo")
+set(CPACK_NSIS_MUI_ICON ${CMAKE_BINARY_DIR}/hosts/win32/nubivent.ico)
+set(CPACK_NSIS_MUI_UNIICON ${CMAKE_BINARY_DIR}/hosts/win32/nubivent.ico)
+set(CPACK_NSIS_INSTALLED_ICON_NAME nubivent.exe)
+set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+set(CPACK_NSIS_MODIFY_PATH OFF)
+
+set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
+include(CPack)

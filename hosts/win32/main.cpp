@@ -1,0 +1,77 @@
+// Nubivent Demo on Windows: animated procedural clouds.
+#include "app/Application.h"
+#include "app/CommandLine.h"
+#include "app/TimedRun.h"
+#include "frame/TimerUnit.h"
+#include "hosts/win32/Console.h"
+#include "hosts/win32/Dpi.h"
+#include "hosts/win32/FormMain.h"
+#include "hosts/win32/PerformanceClock.h"
+#include "os/FrameHeap.h"
+
+#include <float.h>
+
+#include <clocale>
+#include <cstdio>
+#include <optional>
+
+int main()
+{
+  // Floating-point traps masked and rounding to nearest before anything
+  // else runs; nothing turns them on again (a driver that changes the
+  // control word does so for its own calls).
+  unsigned int control = 0;
+  _controlfp_s(&control, _MCW_EM | _RC_NEAR, _MCW_EM | _MCW_RC);
+  KeepHeapForFrames();
+  // Numbers as the user's regional settings write them (the heads-up text's
+  // decimal separator), as the Linux toolkit takes them from the
+  // environment.
+  std::setlocale(LC_NUMERIC, "");
+  UseParentConsoleWhereNoOutputIsGiven();
+  // Before any window: the window is laid out at its monitor's scale.
+  BecomeDpiAware();
+
+  const CommandLine commandLine = ReadCommandLine(ProgramArguments());
+  if (commandLine.ExitStatus) {
+    std::fputs(commandLine.Output.c_str(), stdout);
+    std::fputs(commandLine.Error.c_str(), stderr);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    return *commandLine.ExitStatus;
+  }
+  const RunOptions& options = commandLine.Options;
+
+  // The frame timer starts now, so the first frame measures all of start-up.
+  static const PerformanceClock performanceCounter;
+  static const FrozenClock frozenClock;
+  TTimerSystem TimerSystem(options.FrozenClock ? static_cast<const IClock&>(frozenClock)
+                                               : performanceCounter);
+
+  // Creating the form runs its start-up.
+  const ClientSize size = options.Size.value_or(
+      ClientSize{FormDescription::kClientWidth, FormDescription::kClientHeight});
+  TGLForm GLForm(TimerSystem, options.SwapInterval, size);
+  std::optional<TimedRun> run;
+  if (options.HasLength() || options.Measured())
+    run.emplace(GLForm.Rules, options);
+  if (options.SwapInterval != 0 && !GLForm.SwapControlled()) {
+    std::fputs("nubivent: this driver offers no swap control; frames are presented as it does by "
+               "default\n",
+               stderr);
+    std::fflush(stderr);
+  }
+
+  int status = 0;
+  if (GLForm.Handle() == nullptr) {
+    // No window could be made; the box has said why.
+    status = 1;
+  } else if (!Application().Terminated()) {
+    GLForm.Show(options.FullScreen);
+    status = GLForm.Run();
+  }
+  if (run)
+    status = run->Finish(status);
+  std::fflush(stdout);
+  // Leaving scope destroys the form, which runs its shutdown.
+  return status;
+}
