@@ -1,4 +1,4 @@
-#include "tests/gl/EglContext.h"
+#include "tests/gl/HeadlessContext.h"
 
 EglContext::EglContext()
 {
@@ -49,4 +49,9 @@ EglContext::~EglContext()
     eglDestroyContext(display, context);
   }
   eglTerminate(display);
+}
+
+void ReleaseCurrentContext()
+{
+  eglMakeCurrent(eglGetCurrentDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }

@@ -51,7 +51,7 @@ std::vector<std::uint8_t> Framebuffer::Pixels() const
 
 void GLTest::SetUp()
 {
-  context = std::make_unique<EglContext>();
+  context = std::make_unique<HeadlessContext>();
   if (!context->Valid())
     GTEST_SKIP() << "no OpenGL context: " << context->Failure();
   target = std::make_unique<Framebuffer>(Width(), Height());

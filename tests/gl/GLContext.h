@@ -1,7 +1,7 @@
 #pragma once
-// The gl tier's fixture: a headless context (tests/gl/EglContext.h) rendering
-// into a framebuffer object. Tests skip when no context can be made.
-#include "tests/gl/EglContext.h"
+// The gl tier's fixture: a headless context (tests/gl/HeadlessContext.h)
+// rendering into a framebuffer object. Tests skip when no context can be made.
+#include "tests/gl/HeadlessContext.h"
 
 #include <epoxy/gl.h>
 
@@ -62,6 +62,6 @@ protected:
   static ::testing::AssertionResult AllNear(const std::vector<std::uint8_t>& pixels, int width,
                                             std::array<int, 3> expected, int tolerance = 2);
 
-  std::unique_ptr<EglContext> context;
+  std::unique_ptr<HeadlessContext> context;
   std::unique_ptr<Framebuffer> target;
 };

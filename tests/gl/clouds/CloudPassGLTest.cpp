@@ -7,7 +7,7 @@
 #include "geometry/SkyBox.h"
 #include "geometry/Primitive.h"
 
-#include <GL/glu.h>
+#include "core/Glu.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,13 +1,13 @@
 #pragma once
 // Where the gl tests of the cloud renderer find the program files, and a
 // scratch folder for the files they write.
+#include "tests/fixtures/ScratchPath.h"
+
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
-
-#include <stdlib.h>
 
 // The repository's data folder, found from this source file, so nothing ties
 // the tests to one checkout.
@@ -19,14 +19,7 @@ inline std::filesystem::path ShaderFolder()
 // An empty folder of its own, removed with everything in it.
 class ScratchFolder {
 public:
-  ScratchFolder()
-  {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "nubivent-clouds-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-      throw std::runtime_error("cannot make a scratch folder");
-    path = pattern;
-  }
+  ScratchFolder() : path(fixtures::MakeScratchFolder("nubivent-clouds")) {}
   ~ScratchFolder()
   {
     std::error_code ignored;

@@ -2,7 +2,7 @@
 
 #include "clouds/NoiseTextures.h"
 
-#include <GL/glu.h>
+#include "core/Glu.h"
 
 #include <algorithm>
 #include <string>

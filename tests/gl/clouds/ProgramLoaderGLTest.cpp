@@ -3,7 +3,7 @@
 
 #include "clouds/Extensions.h"
 #include "clouds/ProgramLoader.h"
-#include "tests/gl/EglContext.h"
+#include "tests/gl/HeadlessContext.h"
 #include "tests/fixtures/ChildProcess.h"
 #include "tests/fixtures/HostileFiles.h"
 
@@ -220,7 +220,7 @@ TEST(ProgramLoaderHostileFiles, AnswerAtOnceAndReadNoMoreThanTheLimit)
     const fixtures::ChildRun run = fixtures::RunForked(
         [&]() -> std::string {
           const fixtures::CurrentDirectory inside(folder.Path());
-          const EglContext context;
+          const HeadlessContext context;
           if (!context.Valid())
             return "no context: " + context.Failure();
           try {

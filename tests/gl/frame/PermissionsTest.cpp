@@ -4,7 +4,7 @@
 // context of its own. A file that cannot be opened is answered as its reader
 // answers one: an input/output error for the font's two files, the loader's
 // message for a program, the reader's message for a BMP or JPG image.
-#include "tests/gl/EglContext.h"
+#include "tests/gl/HeadlessContext.h"
 #include "core/Errors.h"
 #include "frame/Renderer.h"
 #include "tests/fixtures/ImageFixtures.h"
@@ -114,7 +114,7 @@ TEST(Permissions, FilesClosedToTheUserAreAnsweredAsTheirReadersSay)
     const fixtures::ChildRun run = fixtures::RunUnprivileged(
         top,
         [&]() -> std::string {
-          const EglContext context;
+          const HeadlessContext context;
           if (!context.Valid())
             return "skip: no context: " + context.Failure();
           if (c.image == nullptr)

@@ -5,8 +5,6 @@
 
 #include "frame/Renderer.h"
 
-#include <epoxy/egl.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -71,7 +69,7 @@ TEST_F(RendererGL, AbandonedWithoutAContextMakesNoGLCall)
         if (renderer.Start(dataFolder()) != Renderer::StartResult::Ready)
           std::_Exit(3);
         renderer.BuildSky();
-        eglMakeCurrent(eglGetCurrentDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        ReleaseCurrentContext();
         renderer.Abandon();
         renderer.TexFont.reset();
         std::_Exit(0);

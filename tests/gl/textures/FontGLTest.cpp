@@ -1,6 +1,7 @@
 #include "tests/gl/GLContext.h"
 
 #include "core/Errors.h"
+#include "tests/fixtures/HostileFiles.h"
 #include "tests/fixtures/TextureTestSupport.h"
 #include "textures/TexFont.h"
 
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -70,9 +72,7 @@ protected:
     GLTest::SetUp();
     if (IsSkipped() || HasFatalFailure())
       return;
-    std::string pattern = (fs::temp_directory_path() / "font-gl-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
+    folder = fixtures::MakeScratchFolder("font-gl");
     previousFolder = fs::current_path();
     fs::current_path(folder);
   }
@@ -184,9 +184,9 @@ TEST_F(FontGL, WidthFile)
 
 // A width file or an image that cannot be read whole raises its input/output
 // error out of the constructor before any display list is made, and no
-// reader's box is shown. Reading the calling process's own memory at address
-// 0, which nothing maps, fails with EIO: a genuine read error that no
-// permission lifts, for root too, from a name that passes for a regular file.
+// reader's box is shown. An unreadable file (tests/fixtures/HostileFiles.h)
+// fails with a genuine read error that no permission lifts, for root too,
+// from a name that passes for a regular file.
 TEST_F(FontGL, FilesThatCannotBeReadWholeRaiseBeforeAnyListIsMade)
 {
   const std::vector<std::uint8_t> image = cellImage();
@@ -198,6 +198,7 @@ TEST_F(FontGL, FilesThatCannotBeReadWholeRaiseBeforeAnyListIsMade)
     std::function<void()> prepare;
     int code;
   };
+  std::optional<fixtures::UnreadableFile> unreadable;
   const Case cases[] = {
       {"widths of 0 bytes", [&] { writeAll(folder / "font.fnt", widthFile(0, 8)); },
        EInOutError::kEndOfFile},
@@ -208,9 +209,9 @@ TEST_F(FontGL, FilesThatCannotBeReadWholeRaiseBeforeAnyListIsMade)
       {"widths unreadable",
        [&] {
          fs::remove(folder / "font.fnt");
-         fs::create_symlink("/proc/self/mem", folder / "font.fnt");
+         unreadable.emplace(folder / "font.fnt");
        },
-       EIO},
+       fixtures::UnreadableFile::kReadError},
       {"image of 0 bytes", [&] { writeAll(folder / "font.tga", shortImage(0)); },
        EInOutError::kEndOfFile},
       {"image of 10 bytes", [&] { writeAll(folder / "font.tga", shortImage(10)); },
@@ -222,10 +223,15 @@ TEST_F(FontGL, FilesThatCannotBeReadWholeRaiseBeforeAnyListIsMade)
     SCOPED_TRACE(c.name);
     // Both files whole, then one of them spoilt; a link is never written
     // through.
+    unreadable.reset();
     fs::remove(folder / "font.fnt");
     writeAll(folder / "font.tga", image);
     writeAll(folder / "font.fnt", widthFile(256, 8));
     c.prepare();
+    if (unreadable && !unreadable->Holds()) {
+      std::cout << "[ SKIPPED  ] " << c.name << ": the system lets the file be read\n";
+      continue;
+    }
     MessageRecorder messages;
     // Mesa hands out list names in sequence: the name after the probe tells
     // whether the constructor generated any in between.

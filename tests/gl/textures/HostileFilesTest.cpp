@@ -2,7 +2,7 @@
 // file, or a file far larger than what is read of it. Each row runs in a child
 // process of its own with a context of its own and a deadline, so a reader that
 // blocks or reads without end fails its row instead of holding the test.
-#include "tests/gl/EglContext.h"
+#include "tests/gl/HeadlessContext.h"
 #include "core/Errors.h"
 
 #include "tests/fixtures/ChildProcess.h"
@@ -150,7 +150,7 @@ TEST(HostileFiles, ReadersAnswerAtOnceAndReadOnlyWhatTheImageNeeds)
     const ChildRun run = RunForked(
         [&]() -> std::string {
           const CurrentDirectory inside(folder.Path(""));
-          const EglContext context;
+          const HeadlessContext context;
           if (!context.Valid())
             return "no context: " + context.Failure();
           return row.fileName == "font.fnt" ? fontOutcome() : loadOutcome(row.fileName);

@@ -6,19 +6,45 @@
 #include <cerrno>
 #include <cstring>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace {
+
+// The system's words for its error 2 (a file not found, errno's and
+// GetLastError's alike), asked for through another call than the program's.
+std::string systemWordsForTwo()
+{
+#ifdef _WIN32
+  char words[512] = {};
+  const DWORD length =
+      FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, 2,
+                     MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), words, sizeof words, nullptr);
+  std::string text(words, length);
+  // Without the line end the system puts after them.
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+    text.pop_back();
+  return text;
+#else
+  return std::strerror(ENOENT);
+#endif
+}
+
+} // namespace
+
 TEST(ErrorMessages, OperatingSystemError)
 {
   EXPECT_EQ(EOSError(0).what(), std::string("A call to an OS function failed"));
-  EXPECT_EQ(EOSError(ENOENT).what(),
-            std::string("System Error.  Code: 2.\n") + std::strerror(ENOENT));
-  EXPECT_EQ(EOSError(ENOENT).ErrorCode(), ENOENT);
+  EXPECT_EQ(EOSError(2).what(), std::string("System Error.  Code: 2.\n") + systemWordsForTwo());
+  EXPECT_EQ(EOSError(2).ErrorCode(), 2);
 }
 
 TEST(ErrorMessages, InOutErrorCarriesItsCode)
 {
-  const EInOutError missing(ENOENT);
-  EXPECT_EQ(missing.ErrorCode(), ENOENT);
-  EXPECT_EQ(missing.what(), std::string("I/O error 2: ") + std::strerror(ENOENT));
+  const EInOutError missing(2);
+  EXPECT_EQ(missing.ErrorCode(), 2);
+  EXPECT_EQ(missing.what(), std::string("I/O error 2: ") + systemWordsForTwo());
   EXPECT_EQ(EInOutError(EInOutError::kEndOfFile).what(), std::string("Read beyond end of file"));
 }
 

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <iostream>
 
 using namespace fixtures;
 
@@ -241,10 +242,9 @@ TEST(LoadTexture, RaisesTheInputOutputErrorOfATgaFile)
     int errorCode;
     const char* message;
   };
-  // Reading the calling process's own memory at address 0, which nothing maps,
-  // fails with EIO: a read error no permission lifts, for root too.
+  // A read error no permission lifts, for root too.
   const std::string unreadable = folder.Path("unreadable.tga");
-  std::filesystem::create_symlink("/proc/self/mem", unreadable);
+  const UnreadableFile readsFail(unreadable);
   const Case cases[] = {
       {"header cut short", folder.Write("header.tga", Bytes(tga.begin(), tga.begin() + 10)),
        EInOutError::kEndOfFile, "Read beyond end of file"},
@@ -252,10 +252,14 @@ TEST(LoadTexture, RaisesTheInputOutputErrorOfATgaFile)
        EInOutError::kEndOfFile, "Read beyond end of file"},
       {"empty file", folder.Write("empty.tga", {}), EInOutError::kEndOfFile,
        "Read beyond end of file"},
-      {"header unreadable", unreadable, EIO, nullptr},
+      {"header unreadable", unreadable, UnreadableFile::kReadError, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (c.fileName == unreadable && !readsFail.Holds()) {
+      std::cout << "[ SKIPPED  ] " << c.name << ": the system lets the file be read\n";
+      continue;
+    }
     MessageRecorder messages;
     std::uint32_t texture = kUntouched;
     try {

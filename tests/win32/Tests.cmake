@@ -1,0 +1,36 @@
+# The Windows build's own part of the test tree (included from
+# tests/CMakeLists.txt): what the test programs need beside them, the texture
+# readers' resources as Windows resources, and the tests of the real program
+# and its installer under wine.
+
+# libepoxy's DLL beside the test programs, before any of them runs.
+add_custom_target(test_dlls ALL
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${NUBIVENT_EPOXY_DLL} ${CMAKE_CURRENT_BINARY_DIR}
+  COMMENT "Copying libepoxy's DLL beside the test programs")
+foreach(tier IN LISTS headlessTiers)
+  add_dependencies(${tier} test_dlls)
+endforeach()
+
+# The texture readers' resources: the fixture builders' files, written on the
+# build machine with a .rc that names them, compiled into both texture test
+# programs, where FindResourceW finds them as it finds a program's own.
+set(resourceDir ${CMAKE_CURRENT_BINARY_DIR}/texture-resources)
+if(CMAKE_CROSSCOMPILING)
+  set(resourceWriter ${NUBIVENT_NATIVE_DIR}/texture_resource_writer)
+  set(resourceWriterDepends native_tools ${resourceWriter})
+else()
+  add_executable(texture_resource_writer fixtures/WriteTextureResources.cpp)
+  target_link_libraries(texture_resource_writer PRIVATE test_fixtures JPEG::JPEG)
+  set(resourceWriter texture_resource_writer)
+  set(resourceWriterDepends texture_resource_writer)
+endif()
+add_custom_command(OUTPUT ${resourceDir}/TextureResources.rc
+  COMMAND ${resourceWriter} ${resourceDir}
+  DEPENDS ${resourceWriterDepends} ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/TextureResources.h
+          ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/ImageFixtures.h
+  COMMENT "Writing the texture tests' resources")
+foreach(testTarget unit_textures gl_textures)
+  if(TARGET ${testTarget})
+    target_sources(${testTarget} PRIVATE ${resourceDir}/TextureResources.rc)
+  endif()
+endforeach()
