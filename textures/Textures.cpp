@@ -11,7 +11,7 @@
 
 #include <epoxy/gl.h>
 
-#include <GL/glu.h>
+#include "core/Glu.h"
 
 #include <algorithm>
 #include <array>
