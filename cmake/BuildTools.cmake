@@ -6,8 +6,6 @@
 #
 #   noise_table_tool           the noise table of the program's first build
 #   texture_resource_writer    the texture tests' resources, files and a .rc
-#   wine_host_tests            the Windows program's tests under wine, which
-#                              drive it through the X server wine draws on
 #
 # NUBIVENT_NATIVE_DIR is where they lie; the target native_tools makes them.
 if(NOT CMAKE_CROSSCOMPILING)
@@ -18,8 +16,7 @@ include(ExternalProject)
 set(NUBIVENT_NATIVE_DIR ${CMAKE_BINARY_DIR}/native)
 set(nativePrograms ${NUBIVENT_NATIVE_DIR}/noise_table_tool)
 if(NUBIVENT_TESTS)
-  list(APPEND nativePrograms ${NUBIVENT_NATIVE_DIR}/texture_resource_writer
-       ${NUBIVENT_NATIVE_DIR}/wine_host_tests)
+  list(APPEND nativePrograms ${NUBIVENT_NATIVE_DIR}/texture_resource_writer)
 endif()
 ExternalProject_Add(native_tools
   SOURCE_DIR ${CMAKE_SOURCE_DIR}/tools/native

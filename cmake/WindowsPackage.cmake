@@ -24,6 +24,8 @@ set(CPACK_PACKAGE_INSTALL_DIRECTORY Nubivent)
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Nubivent)
 # The Start-menu entry: the program under the form's title.
 set(CPACK_PACKAGE_EXECUTABLES nubivent "Nubivent Demo")
+# The program lies at the top of its folder, not in bin/ as CPack assumes.
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_GENERATOR NSIS ZIP)
 set(CPACK_STRIP_FILES ON)

@@ -17,7 +17,8 @@
 #   tools     the build's, and what the font generator reads
 #   windows   the Windows cross-build (MinGW-w64 with POSIX threads, and what
 #             the three libraries built from Debian's sources need), wine on
-#             an X server to run it, and NSIS for the installer
+#             an X server to run it, NSIS for the installer, and what draws
+#             the icon and reads the screen in the tests (librsvg, ImageMagick)
 set -euo pipefail
 
 # Build tools and the libraries the program is built against; the compiler
@@ -76,7 +77,7 @@ benchBus=(dbus)
 # libraries packaged for MinGW as they are, and NSIS for the installer.
 windows=(
   cmake ninja-build pkg-config g++-mingw-w64-x86-64-posix nasm meson googletest
-  libz-mingw-w64-dev libstb-dev nsis
+  libz-mingw-w64-dev libstb-dev nsis librsvg2-bin imagemagick
 )
 # wine and what it only recommends but loads to draw with OpenGL on an X
 # server: the GLVND loader and Mesa's drivers, and the X extensions its

@@ -59,8 +59,16 @@ NUBIVENT_TEST_EXECUTABLE="$PWD/build-asan/nubivent" NUBIVENT_TEST_PRELOAD="$prel
 rm -rf build-fuzz/fuzz-smoke
 NUBIVENT_FUZZ_RUNS=build-fuzz/fuzz-smoke bash scripts/fuzz.sh --runs 200000 --seed 1
 
+# --- Windows stage -------------------------------------------------------------
+# The program and its tests cross-built for Windows with MinGW-w64 (the
+# libraries it needs built once from Debian's sources and kept), then run
+# under wine on an X server of their own: the unit and gl tiers, the real
+# program against the Linux program's first frame, and its installer.
+bash scripts/windows.sh
+NUBIVENT_LINUX_PROGRAM=$PWD/build/nubivent bash scripts/windows.sh test
+
 # One closing line for every suite; any failure has ended the script before.
-passed=$(cat build/ctest.log build-asan/ctest.log build-asan/ctest-program.log |
+passed=$(cat build/ctest.log build-asan/ctest.log build-asan/ctest-program.log build-windows/ctest.log |
   sed -n 's/^[0-9]*% tests passed, 0 tests failed out of \([0-9]*\)$/\1/p' |
   awk '{ total += $1 } END { print total + 0 }')
 echo "tests: $passed passed, 0 failed"

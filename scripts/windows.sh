@@ -8,7 +8,16 @@
 #          (scripts/deps.sh windows), then builds libjpeg-turbo, libepoxy and
 #          GoogleTest from Debian's source packages for Windows into
 #          build-windows-deps/<their versions>/, which later runs reuse;
-#          build-windows-deps/current points at it for cmake/mingw-w64.cmake
+#          build-windows-deps/current points at it for cmake/mingw-w64.cmake;
+#          then what "build" does
+#   build  the program and its tests (cmake --preset windows, build-windows/),
+#          then the ZIP and the installer (cpack: NSIS and ZIP) in
+#          build-windows/packages/
+#   test   runs the Windows tests under wine, on an X server of their own:
+#          the unit and gl tiers, the real program and its installer; the
+#          program's first frame is compared with the Linux program's, which
+#          is built first where build/nubivent is missing
+#          (NUBIVENT_LINUX_PROGRAM names another)
 #
 # NUBIVENT_WINDOWS_JOBS sets the number of parallel jobs (default: all cores).
 set -euo pipefail
@@ -195,8 +204,40 @@ deps() {
   say "dependencies ready in $((SECONDS - started)) s"
 }
 
+build() {
+  local started=$SECONDS
+  [ -f "$depsRoot/current/.complete" ] || deps
+  cmake --preset windows >/dev/null
+  cmake --build --preset windows -j "$jobs"
+  step "the ZIP and the installer (cpack)" "$root/build-windows/cpack.log" \
+    bash -c 'cd build-windows && cpack -G "NSIS;ZIP" -B packages'
+  say "built in $((SECONDS - started)) s: build-windows/nubivent.exe," \
+      "build-windows/packages/Nubivent-*-win64.{exe,zip}"
+}
+
+runTests() {
+  local started=$SECONDS
+  [ -f build-windows/build.ninja ] && [ -f "$depsRoot/current/.complete" ] || build
+  cmake --build --preset windows -j "$jobs" >/dev/null
+  [ -n "$(ls build-windows/packages/Nubivent-*-win64.exe 2>/dev/null)" ] ||
+    step "the ZIP and the installer (cpack)" "$root/build-windows/cpack.log" \
+      bash -c 'cd build-windows && cpack -G "NSIS;ZIP" -B packages'
+  local linux=${NUBIVENT_LINUX_PROGRAM:-$root/build/nubivent}
+  if [ -z "${NUBIVENT_LINUX_PROGRAM:-}" ] && [ ! -x "$linux" ]; then
+    bash scripts/deps.sh run
+    cmake --preset default >/dev/null
+    cmake --build --preset default -j "$jobs" --target nubivent
+  fi
+  NUBIVENT_LINUX_PROGRAM=$linux bash scripts/wine-session.sh build-windows/wine \
+    ctest --test-dir build-windows --output-on-failure -j "$jobs" | tee build-windows/ctest.log
+  say "tests under wine: done in $((SECONDS - started)) s"
+}
+
 case "${1:-deps}" in
-  deps) deps ;;
+  deps) deps
+        build ;;
+  build) build ;;
+  test) runTests ;;
   -h | --help) sed -n '2,/^set -/{/^#/s/^# \{0,1\}//p}' "$0" ;;
   *) sed -n '2,/^set -/{/^#/s/^# \{0,1\}//p}' "$0" >&2
      exit 2 ;;

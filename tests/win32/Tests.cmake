@@ -34,3 +34,19 @@ foreach(testTarget unit_textures gl_textures)
     target_sources(${testTarget} PRIVATE ${resourceDir}/TextureResources.rc)
   endif()
 endforeach()
+
+# The real program under wine, driven from the X server, with the dialogs
+# read and filled by a small Windows program of the tests' own; its first
+# frame is compared with the Linux program's (NUBIVENT_LINUX_PROGRAM).
+add_executable(dialog_probe hosts/win32/DialogProbe.cpp)
+target_link_libraries(dialog_probe PRIVATE user32 comdlg32)
+add_test(NAME win32_program
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/hosts/win32/program-test.sh $<TARGET_FILE:nubivent>
+          $<TARGET_FILE:dialog_probe> ${PROJECT_VERSION})
+# The installer that cpack makes (scripts/windows.sh build), installed and
+# uninstalled in the session's prefix.
+add_test(NAME win32_installer
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/hosts/win32/installer-test.sh
+          ${CMAKE_BINARY_DIR}/packages/Nubivent-${PROJECT_VERSION}-win64.exe $<TARGET_FILE:nubivent>)
+# Each other's windows and dialogs would be in the way.
+set_tests_properties(win32_program win32_installer PROPERTIES RUN_SERIAL TRUE)
