@@ -65,8 +65,10 @@ reference=$scratch/reference.png
 shot=$scratch/from-menu.png
 "$WINE" "$program" --frozen-clock --screenshot "$(windows_path "$reference")" \
   </dev/null >/dev/null 2>&1 || fail "the build's program did not save its frame"
+# A link that leads nowhere makes wine say so in a box and wait for an answer:
+# nothing waits for it here.
 "$WINE" start /unix "$menu/Nubivent Demo.lnk" --frozen-clock \
-  --screenshot "$(windows_path "$shot")" </dev/null >/dev/null 2>&1
+  --screenshot "$(windows_path "$shot")" </dev/null >/dev/null 2>&1 &
 same_frame() {
   [ -s "$shot" ] && [ "$(compare -metric AE "$reference" "$shot" null: 2>&1)" == 0 ]
 }
