@@ -39,7 +39,7 @@ endforeach()
 # read and filled by a small Windows program of the tests' own; its first
 # frame is compared with the Linux program's (NUBIVENT_LINUX_PROGRAM).
 add_executable(dialog_probe hosts/win32/DialogProbe.cpp)
-target_link_libraries(dialog_probe PRIVATE user32 comdlg32)
+target_link_libraries(dialog_probe PRIVATE user32 comdlg32 shell32 version)
 add_test(NAME win32_program
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/hosts/win32/program-test.sh $<TARGET_FILE:nubivent>
           $<TARGET_FILE:dialog_probe> ${PROJECT_VERSION})

@@ -10,11 +10,15 @@
 //   dialog_probe colour TITLE R G B      the same, then sets the colour in
 //                                        its fields and confirms it
 //   dialog_probe cancel TITLE            waits for a dialog and cancels it
+//   dialog_probe resources PROGRAM       prints the program's version texts
+//                                        ("FileDescription: ..." and so on)
+//                                        and "icons: N"
 //
 // Every wait ends after 20 s with status 1.
 #include <windows.h>
 
 #include <colordlg.h>
+#include <shellapi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -128,12 +132,52 @@ int colour(const std::wstring& title, int argc, char* argv[])
   return 0;
 }
 
+// What Explorer shows of a program: its version texts, read as Windows reads
+// them, and the number of icons it holds.
+int resources(const std::wstring& program)
+{
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeW(program.c_str(), &ignored);
+  if (size == 0) {
+    std::fprintf(stderr, "dialog_probe: no version resource (error %lu)\n", GetLastError());
+    return 1;
+  }
+  std::string block(size, '\0');
+  if (!GetFileVersionInfoW(program.c_str(), 0, size, block.data()))
+    return 1;
+  struct Translation {
+    WORD language;
+    WORD codePage;
+  };
+  Translation* translation = nullptr;
+  UINT length = 0;
+  if (!VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation",
+                      reinterpret_cast<void**>(&translation), &length) ||
+      length < sizeof(Translation))
+    return 1;
+  for (const wchar_t* name :
+       {L"FileDescription", L"FileVersion", L"ProductName", L"OriginalFilename"}) {
+    wchar_t path[128];
+    swprintf(path, 128, L"\\StringFileInfo\\%04x%04x\\%ls", translation->language,
+             translation->codePage, name);
+    wchar_t* value = nullptr;
+    UINT valueLength = 0;
+    const bool found =
+        VerQueryValueW(block.data(), path, reinterpret_cast<void**>(&value), &valueLength) &&
+        value != nullptr;
+    std::printf("%s: %s\n", utf8(name).c_str(), found ? utf8(value).c_str() : "");
+  }
+  std::printf("icons: %u\n", ExtractIconExW(program.c_str(), -1, nullptr, nullptr, 0));
+  return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
   if (argc < 3) {
-    std::fputs("usage: dialog_probe box|colour|cancel CAPTION [R G B]\n", stderr);
+    std::fputs("usage: dialog_probe box|colour|cancel CAPTION [R G B] | resources PROGRAM\n",
+               stderr);
     return 2;
   }
   const std::string command = argv[1];
@@ -142,6 +186,8 @@ int main(int argc, char* argv[])
     return box(caption);
   if (command == "colour")
     return colour(caption, argc, argv);
+  if (command == "resources")
+    return resources(caption);
   if (command == "cancel") {
     press(waitForDialog(caption), IDCANCEL);
     return 0;

@@ -229,7 +229,7 @@ case_failure_rows() {
 
 # The command line: --help and --version on standard output with status 0, a
 # bad option on standard error with status 2, and a run of a fixed length
-# with its report.
+# with its report; and the program file's own version and icon.
 case_command_line() {
   local folder=$scratch/command-line status
   install_copy "$folder"
@@ -255,6 +255,10 @@ case_command_line() {
   grep -q '^frames: 4 in ' report.txt || fail "the report counts no 4 frames: $(head -n 1 report.txt)"
   grep -q '^window: 800 x 680 ' report.txt || fail "the report names no 800 x 680 window"
   grep -q '"frames": 4,' results.json 2>/dev/null || fail "results.json counts no 4 frames"
+  # What Explorer shows of the program: its name, its version and its icon.
+  check_eq "the version resource and the icon" \
+    "FileDescription: Nubivent Demo"$'\n'"FileVersion: $version"$'\n'"ProductName: Nubivent Demo"$'\n'"OriginalFilename: nubivent.exe"$'\n'"icons: 1" \
+    "$("$WINE" "$probe" resources "$(windows_path nubivent.exe)" 2>&1 | tr -d '\r')"
   cd - >/dev/null || return
 }
 
