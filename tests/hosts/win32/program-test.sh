@@ -212,7 +212,8 @@ failure_row() { # name, prepare, environment, caption, text, ends-by-itself
   box=$("$WINE" "$probe" box "$caption" 2>&1 | tr -d '\r')
   check_eq "the box of '$name'" "text: $text"$'\n'"icon: yes" "$box"
   if [ "$ends" == no ]; then
-    wait_until find_window || fail "no window after the box of '$name'"
+    # Without frames the form still shows its panels.
+    wait_until first_frame_shown || fail "no window with its panels after the box of '$name'"
     key Escape
   fi
   wait_for_end
