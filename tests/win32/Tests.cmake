@@ -43,6 +43,14 @@ target_link_libraries(dialog_probe PRIVATE user32 comdlg32 shell32 version)
 add_test(NAME win32_program
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/hosts/win32/program-test.sh $<TARGET_FILE:nubivent>
           $<TARGET_FILE:dialog_probe> ${PROJECT_VERSION})
+# The same program at 144 pixels per inch, in a session of its own (the scale
+# is the prefix's) on a screen that holds the window at 1.5 times its size.
+add_test(NAME win32_program_dpi
+  COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/wine-session.sh ${CMAKE_CURRENT_BINARY_DIR}/dpi-session
+          bash ${CMAKE_CURRENT_SOURCE_DIR}/hosts/win32/program-test.sh $<TARGET_FILE:nubivent>
+          $<TARGET_FILE:dialog_probe> ${PROJECT_VERSION} dpi_scaling)
+set_tests_properties(win32_program_dpi PROPERTIES ENVIRONMENT NUBIVENT_TEST_SCREEN=1920x1200x24)
+
 # The installer that cpack makes (scripts/windows.sh build), installed and
 # uninstalled in the session's prefix.
 add_test(NAME win32_installer

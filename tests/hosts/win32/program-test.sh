@@ -5,6 +5,9 @@
 #
 #   program-test.sh PROGRAM.exe DIALOG_PROBE.exe VERSION [CASE...]
 #
+# Without cases it runs all but dpi_scaling, which changes the prefix's scale
+# and wants a session of its own.
+#
 # Runs inside scripts/wine-session.sh (WINE, WINEPREFIX and DISPLAY set).
 # NUBIVENT_LINUX_PROGRAM names the Linux program whose first frame the
 # Windows program's must equal. Every wait is for the program's own output,
@@ -280,6 +283,39 @@ case_non_ascii_folder() {
     </dev/null >/dev/null 2>&1)
   check_eq "pixels that differ from the plain folder's frame" 0 \
     "$(compare -metric AE "$plain/plain.png" "$shot" null: 2>&1)"
+}
+
+# At 144 pixels per inch the form is laid out at one and a half times its
+# size: the client, the panels, and the clicks on them. The scale is the
+# prefix's, so this case wants a session of its own on a screen that holds
+# the larger window (1920x1200).
+case_dpi_scaling() {
+  "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f \
+    </dev/null >/dev/null 2>&1 || { fail "the scale could not be set"; return; }
+  # The server reads the scale when it starts; wine's services are started
+  # again with nothing of ours as their output.
+  /usr/lib/wine/wineserver64 -k
+  /usr/lib/wine/wineserver64 -w
+  /usr/lib/wine/wineserver64 -p
+  "$WINE" cmd /c exit </dev/null >/dev/null 2>&1
+  local folder=$scratch/dpi
+  install_copy "$folder"
+  start_program "$folder" --frozen-clock
+  # 800 x 680 and the panels' places, times 1.5.
+  col1_point=(30 990)
+  col2_point=(1170 990)
+  bak_point=(30 930)
+  wait_until first_frame_shown || { fail "no first frame with the start colours at 1.5 times the layout"; kill "$pid"; return; }
+  check_eq "the client at 144 dpi" 1200x1020 \
+    "$(xwininfo -id "$window" | sed -n 's/^ *-geometry \([0-9]*x[0-9]*\).*/\1/p')"
+  click "${col2_point[@]}"
+  check_eq "Colour 2's dialog from a click at 1.5 times its place" "255 255 225" \
+    "$("$WINE" "$probe" colour "Colour 2" 2>&1 | tr -d '\r')"
+  "$WINE" "$probe" cancel "Colour 2" >/dev/null 2>&1
+  wait_until dialog_gone "Colour 2" || fail "the cancelled dialog stayed"
+  key Escape
+  wait_for_end
+  check_eq "status after Escape" 0 "$status"
 }
 
 for c in "${cases[@]}"; do
