@@ -95,6 +95,15 @@ differs_from() { # image: the window shows something else now
 shows_same_as() {
   capture "$scratch/now.png" && [ "$(area_difference "$1" "$scratch/now.png")" == 0 ]
 }
+# An image of the window once two captures in a row agree.
+steady_capture() {
+  local deadline=$((SECONDS + wait_limit))
+  capture "$1" || return 1
+  until shows_same_as "$1"; do
+    [ $SECONDS -lt $deadline ] || return 1
+    capture "$1" || return 1
+  done
+}
 ended() { ! kill -0 "$pid" 2>/dev/null; }
 # The program's exit status once it has ended by itself, or "running", in
 # $status.
@@ -184,15 +193,18 @@ case_keys_and_colours() {
   check_eq "Colour 1's dialog preselected" "226 226 226" "$shown"
   wait_until pixel_is "${col1_point[@]}" 10,20,200 ||
     fail "the colour picked did not reach the panel (it shows $(pixel "${col1_point[@]}"))"
-  differs_from "$scratch/turned.png" || fail "the colour picked did not reach the clouds"
-  capture "$scratch/picked.png"
+  # What the dialog covered is drawn again by the frames after it has gone.
+  wait_until dialog_gone "Colour 1" || fail "the dialog stayed after its colour was picked"
+  steady_capture "$scratch/picked.png" || fail "the image did not settle after the pick"
+  [ "$(area_difference "$scratch/turned.png" "$scratch/picked.png")" != 0 ] ||
+    fail "the colour picked did not reach the clouds"
 
   click "${bak_point[@]}"
   shown=$("$WINE" "$probe" colour "Background" 2>&1 | tr -d '\r')
   check_eq "Background's dialog preselected" "102 128 174" "$shown"
   "$WINE" "$probe" cancel "Background" >/dev/null 2>&1
   wait_until dialog_gone Background || fail "the cancelled dialog stayed"
-  shows_same_as "$scratch/picked.png" && pixel_is "${bak_point[@]}" 102,128,174 ||
+  wait_until shows_same_as "$scratch/picked.png" && pixel_is "${bak_point[@]}" 102,128,174 ||
     fail "a cancelled dialog changed the image"
 
   key Escape
