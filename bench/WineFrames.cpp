@@ -34,9 +34,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <regex>
 #include <stdexcept>
 #include <string>
@@ -125,21 +127,35 @@ std::optional<std::pair<int, long>> shownWhileRunning(const std::string& name,
 {
   std::atomic<bool> ended = false;
   ChildReport report;
+  std::exception_ptr failure;
   std::thread program([&] {
-    report = RunChild(with({wine()}, command));
+    try {
+      report = RunChild(with({wine()}, command));
+    } catch (...) {
+      failure = std::current_exception();
+    }
     ended = true;
   });
   std::optional<std::pair<int, long>> shown;
-  const std::string shoot = ExecutableDirectory() + "/bench_shoot";
-  while (!ended && !shown) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    if (RunChild({shoot, shotFile}).ExitStatus != 0)
-      continue;
-    const RgbImage output = ReadPpm(shotFile);
-    if (const auto at = FindPart(output, drawn))
-      shown = compareImages(drawn, output.Part(at->first, at->second, drawn.Width, drawn.Height));
+  std::exception_ptr readFailure;
+  try {
+    const std::string shoot = ExecutableDirectory() + "/bench_shoot";
+    while (!ended && !shown) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      if (RunChild({shoot, shotFile}).ExitStatus != 0)
+        continue;
+      const RgbImage output = ReadPpm(shotFile);
+      if (const auto at = FindPart(output, drawn))
+        shown = compareImages(drawn, output.Part(at->first, at->second, drawn.Width, drawn.Height));
+    }
+  } catch (...) {
+    // The program still runs its frames out before the failure is passed on.
+    readFailure = std::current_exception();
   }
   program.join();
+  for (const std::exception_ptr& error : {readFailure, failure})
+    if (error)
+      std::rethrow_exception(error);
   if (report.ExitStatus != 0)
     throw std::runtime_error(name + " failed with status " + std::to_string(report.ExitStatus) +
                              ":\n" + report.Output);

@@ -4,7 +4,9 @@
 // the Linux CLOCK_MONOTONIC_RAW), and then the program ends as Escape ends
 // it. Nothing else is ours.
 #include "app/Application.h"
+#include "app/CommandLine.h"
 #include "frame/TimerUnit.h"
+#include "hosts/win32/Console.h"
 #include "hosts/win32/Dpi.h"
 #include "hosts/win32/FormMain.h"
 #include "hosts/win32/PerformanceClock.h"
@@ -22,7 +24,16 @@ int main()
   _controlfp_s(&control, _MCW_EM | _RC_NEAR, _MCW_EM | _MCW_RC);
   KeepHeapForFrames();
   std::setlocale(LC_NUMERIC, "");
+  UseParentConsoleWhereNoOutputIsGiven();
   BecomeDpiAware();
+  // Read as the program reads it; what it asks for beyond --help and its
+  // errors is not done here.
+  const CommandLine commandLine = ReadCommandLine(ProgramArguments());
+  if (commandLine.ExitStatus) {
+    std::fputs(commandLine.Output.c_str(), stdout);
+    std::fputs(commandLine.Error.c_str(), stderr);
+    return *commandLine.ExitStatus;
+  }
 
   static const PerformanceClock performanceCounter;
   TTimerSystem TimerSystem(performanceCounter);
