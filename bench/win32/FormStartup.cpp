@@ -7,25 +7,16 @@
 #include "app/CommandLine.h"
 #include "frame/TimerUnit.h"
 #include "hosts/win32/Console.h"
-#include "hosts/win32/Dpi.h"
 #include "hosts/win32/FormMain.h"
 #include "hosts/win32/PerformanceClock.h"
-#include "os/FrameHeap.h"
+#include "hosts/win32/Process.h"
 
-#include <float.h>
-
-#include <clocale>
 #include <cstdint>
 #include <cstdio>
 
 int main()
 {
-  unsigned int control = 0;
-  _controlfp_s(&control, _MCW_EM | _RC_NEAR, _MCW_EM | _MCW_RC);
-  KeepHeapForFrames();
-  std::setlocale(LC_NUMERIC, "");
-  UseParentConsoleWhereNoOutputIsGiven();
-  BecomeDpiAware();
+  PrepareProcess();
   // Read as the program reads it; what it asks for beyond --help and its
   // errors is not done here.
   const CommandLine commandLine = ReadCommandLine(ProgramArguments());
