@@ -35,6 +35,11 @@ public:
   // The size the file had when it was opened, in bytes.
   std::uint64_t Size() const { return size; }
 
+  // The most a single system call reads or writes: large enough that a read
+  // costs few calls, small enough to sit on no one's mind when a limit is far
+  // from reached.
+  static constexpr std::size_t kReadStep = std::size_t(1) << 20;
+
   // Fills as much of Into as the file holds from Offset on. Count is short
   // only where the file ends; Error is the system's error number of a failed
   // read (0 if none),

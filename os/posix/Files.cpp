@@ -21,10 +21,6 @@ bool isRegularFile(const std::string& fileName)
   return ::stat(fileName.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-// Large enough that a read costs few calls, small enough to sit on no one's
-// mind when a limit is far from reached.
-constexpr std::size_t kReadStep = std::size_t(1) << 20;
-
 } // namespace
 
 RegularFile::RegularFile(const std::string& fileName)
@@ -81,33 +77,6 @@ RegularFile::Chunk RegularFile::ReadAt(std::uint64_t Offset, std::span<std::uint
     chunk.Count += std::size_t(got);
   }
   return chunk;
-}
-
-int RegularFile::ReadExactly(std::uint64_t Offset, std::span<std::uint8_t> Into) const
-{
-  const Chunk chunk = ReadAt(Offset, Into);
-  if (chunk.Error != 0)
-    return chunk.Error;
-  return chunk.Count == Into.size() ? 0 : EInOutError::kEndOfFile;
-}
-
-int RegularFile::ReadUpTo(std::size_t Limit, std::vector<std::uint8_t>& Into) const
-{
-  Into.clear();
-  // The size is a hint only: files under /proc say 0 and still hold text.
-  Into.reserve(std::size_t(std::min<std::uint64_t>(size, Limit)));
-  while (Into.size() < Limit) {
-    const std::size_t before = Into.size();
-    const std::size_t step = std::min(Limit - before, kReadStep);
-    Into.resize(before + step);
-    const Chunk chunk = ReadAt(before, std::span(Into).subspan(before, step));
-    Into.resize(before + chunk.Count);
-    if (chunk.Error != 0)
-      return chunk.Error;
-    if (chunk.Count < step)
-      break;
-  }
-  return 0;
 }
 
 std::string FolderOf(const std::string& path)

@@ -10,10 +10,6 @@
 
 namespace {
 
-// Large enough that a read costs few calls, small enough to sit on no one's
-// mind when a limit is far from reached.
-constexpr std::size_t kReadStep = std::size_t(1) << 20;
-
 // Everyone else may go on reading, writing, renaming or deleting the file
 // while it is open, as on Linux.
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -120,32 +116,6 @@ RegularFile::Chunk RegularFile::ReadAt(std::uint64_t Offset, std::span<std::uint
   return chunk;
 }
 
-int RegularFile::ReadExactly(std::uint64_t Offset, std::span<std::uint8_t> Into) const
-{
-  const Chunk chunk = ReadAt(Offset, Into);
-  if (chunk.Error != 0)
-    return chunk.Error;
-  return chunk.Count == Into.size() ? 0 : EInOutError::kEndOfFile;
-}
-
-int RegularFile::ReadUpTo(std::size_t Limit, std::vector<std::uint8_t>& Into) const
-{
-  Into.clear();
-  Into.reserve(std::size_t(std::min<std::uint64_t>(size, Limit)));
-  while (Into.size() < Limit) {
-    const std::size_t before = Into.size();
-    const std::size_t step = std::min(Limit - before, kReadStep);
-    Into.resize(before + step);
-    const Chunk chunk = ReadAt(before, std::span(Into).subspan(before, step));
-    Into.resize(before + chunk.Count);
-    if (chunk.Error != 0)
-      return chunk.Error;
-    if (chunk.Count < step)
-      break;
-  }
-  return 0;
-}
-
 std::string FolderOf(const std::string& path)
 {
   // Windows takes either separator.
@@ -215,7 +185,7 @@ bool WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes
   const bool disk = GetFileType(file) == FILE_TYPE_DISK;
   bool written = true;
   for (std::size_t done = 0; done < bytes.size() && written;) {
-    const auto step = DWORD(std::min<std::size_t>(bytes.size() - done, kReadStep));
+    const auto step = DWORD(std::min<std::size_t>(bytes.size() - done, RegularFile::kReadStep));
     DWORD count = 0;
     written = WriteFile(file, bytes.data() + done, step, &count, nullptr) != 0 && count > 0;
     done += count;
