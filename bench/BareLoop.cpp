@@ -2,6 +2,7 @@
 
 #include "bench/BareLoop.h"
 #include "bench/PartSums.h"
+#include "bench/PlainPanels.h"
 
 #include "core/Clock.h"
 #include "frame/FormDescription.h"
@@ -23,38 +24,6 @@ namespace {
 // The window colour of the toolkit's default palette, behind the two colour
 // panels' row.
 constexpr PanelColor kWindowColor = PanelColor::FromRGB(0xEF, 0xEF, 0xEF);
-
-// The strip as plain fills where the form's panels lie: the same size and so
-// the same work for the renderer as the image the toolkit paints, without
-// the borders and captions, which only the toolkit can draw. The image check
-// gives the loops the form's own strip instead.
-PanelImage plainPanels(const ClientLayout& layout, const FrameColors& colors)
-{
-  PanelImage panels;
-  panels.Width = layout.Width;
-  panels.Height = layout.Strip;
-  panels.Rgba.resize(std::size_t(panels.Width) * std::size_t(panels.Height) * 4);
-  const int stripTop = layout.Height - layout.Strip;
-  const auto fill = [&](const PixelRect& rect, PanelColor color) {
-    for (int y = std::max(rect.Y, stripTop); y < rect.Y + rect.Height && y < layout.Height; ++y) {
-      for (int x = std::max(rect.X, 0); x < rect.X + rect.Width && x < layout.Width; ++x) {
-        std::uint8_t* pixel =
-            &panels.Rgba[(std::size_t(y - stripTop) * std::size_t(panels.Width) + std::size_t(x)) *
-                         4];
-        pixel[0] = color.Red();
-        pixel[1] = color.Green();
-        pixel[2] = color.Blue();
-        pixel[3] = 0xFF;
-      }
-    }
-  };
-  fill(layout.BakPanel, colors.Background);
-  fill(layout.Panel1, kWindowColor);
-  fill(layout.Col1Panel, colors.Cloud1);
-  fill(layout.Col2Panel, colors.Cloud2);
-  panels.Serial = 1;
-  return panels;
-}
 
 // The strip from a file, as the form painted it.
 PanelImage panelsFrom(const std::string& fileName, const ClientLayout& layout)
@@ -148,8 +117,8 @@ int RunBareLoop(const Arguments& arguments, const BareGeometry& geometry, BareWi
   const FrameColors colors{FormDescription::kBackgroundStart, FormDescription::kColor1Start,
                            FormDescription::kColor2Start};
   const std::string panelsFile = arguments.Text("panels", "");
-  const PanelImage panels =
-      panelsFile.empty() ? plainPanels(layout, colors) : panelsFrom(panelsFile, layout);
+  const PanelImage panels = panelsFile.empty() ? PlainPanels(layout, colors, kWindowColor)
+                                               : panelsFrom(panelsFile, layout);
   std::cout << "window " << geometry.WindowWidth << 'x' << geometry.WindowHeight << std::endl;
 
   if (!dump.empty()) {

@@ -285,3 +285,21 @@ int RunReportingErrors(const char* program, int argc, char* argv[],
     return 1;
   }
 }
+
+std::pair<int, long> CompareImages(const RgbImage& a, const RgbImage& b)
+{
+  if (a.Width != b.Width || a.Height != b.Height)
+    throw std::runtime_error("images of different sizes compared");
+  int largest = 0;
+  long differing = 0;
+  for (std::size_t pixel = 0; pixel < a.Rgb.size(); pixel += 3) {
+    bool differs = false;
+    for (std::size_t c = 0; c < 3; ++c) {
+      const int difference = std::abs(int(a.Rgb[pixel + c]) - int(b.Rgb[pixel + c]));
+      largest = std::max(largest, difference);
+      differs = differs || difference != 0;
+    }
+    differing += differs ? 1 : 0;
+  }
+  return {largest, differing};
+}

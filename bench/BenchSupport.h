@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // CLOCK_MONOTONIC in nanoseconds: the same clock in every process, so a time
@@ -102,6 +103,10 @@ struct RgbImage {
   // The part at (x, y) of the size given.
   RgbImage Part(int x, int y, int width, int height) const;
 };
+
+// Largest difference of one channel between two images of one size, and how
+// many pixels differ at all.
+std::pair<int, long> CompareImages(const RgbImage& a, const RgbImage& b);
 
 RgbImage ReadPpm(const std::string& fileName);
 void WritePpm(const std::string& fileName, const RgbImage& image);

@@ -86,24 +86,6 @@ std::string middleHalf(const Loop& ours, const Loop& reference)
   return "rounds' middle half " + Fixed(at(0.25), 3) + " to " + Fixed(at(0.75), 3);
 }
 
-// Largest difference of one channel between two images of one size, and how
-// many pixels differ at all.
-std::pair<int, long> compareImages(const RgbImage& a, const RgbImage& b)
-{
-  int largest = 0;
-  long differing = 0;
-  for (std::size_t pixel = 0; pixel < a.Rgb.size(); pixel += 3) {
-    bool differs = false;
-    for (std::size_t c = 0; c < 3; ++c) {
-      const int difference = std::abs(int(a.Rgb[pixel + c]) - int(b.Rgb[pixel + c]));
-      largest = std::max(largest, difference);
-      differs = differs || difference != 0;
-    }
-    differing += differs ? 1 : 0;
-  }
-  return {largest, differing};
-}
-
 std::vector<std::string> with(std::vector<std::string> command,
                               const std::vector<std::string>& more)
 {
@@ -136,7 +118,7 @@ Dumped dump(const Loop& loop, const std::string& stem)
   const RgbImage output = ReadPpm(stem + "-shown.ppm");
   if (const auto at = FindPart(output, result.drawn)) {
     result.found = true;
-    result.shown = compareImages(
+    result.shown = CompareImages(
         result.drawn, output.Part(at->first, at->second, result.drawn.Width, result.drawn.Height));
   }
   return result;
@@ -200,7 +182,7 @@ bool checkImages(const std::string& dir, const std::string& label, const Loop& f
     const RgbImage& image = other.second.drawn;
     if (image.Width != formFrame.drawn.Width || image.Height > formFrame.drawn.Height)
       throw std::runtime_error(other.first->name + "'s frame is not of the form's client");
-    const auto [largest, count] = compareImages(formFrame.drawn.Rows(0, image.Height), image);
+    const auto [largest, count] = CompareImages(formFrame.drawn.Rows(0, image.Height), image);
     std::cout << ' ' << other.first->name << ' ' << image.Width << 'x' << image.Height << ' '
               << count << " (" << largest << ")" << (counts ? "" : ", reported only") << ';';
     return !counts || count == 0;

@@ -96,26 +96,6 @@ double jsonNumber(const std::string& json, const std::string& key)
   return std::stod(match[1].str());
 }
 
-// Largest difference of one channel between two images of one size, and how
-// many pixels differ at all.
-std::pair<int, long> compareImages(const RgbImage& a, const RgbImage& b)
-{
-  if (a.Width != b.Width || a.Height != b.Height)
-    throw std::runtime_error("images of different sizes compared");
-  int largest = 0;
-  long differing = 0;
-  for (std::size_t pixel = 0; pixel < a.Rgb.size(); pixel += 3) {
-    bool differs = false;
-    for (std::size_t c = 0; c < 3; ++c) {
-      const int difference = std::abs(int(a.Rgb[pixel + c]) - int(b.Rgb[pixel + c]));
-      largest = std::max(largest, difference);
-      differs = differs || difference != 0;
-    }
-    differing += differs ? 1 : 0;
-  }
-  return {largest, differing};
-}
-
 // Runs a Windows program that holds its frame on screen for a while, and
 // meanwhile reads what the display shows until the frame is found there.
 // The pixels that differ from the frame where it was found (largest channel
@@ -146,7 +126,7 @@ std::optional<std::pair<int, long>> shownWhileRunning(const std::string& name,
         continue;
       const RgbImage output = ReadPpm(shotFile);
       if (const auto at = FindPart(output, drawn))
-        shown = compareImages(drawn, output.Part(at->first, at->second, drawn.Width, drawn.Height));
+        shown = CompareImages(drawn, output.Part(at->first, at->second, drawn.Width, drawn.Height));
     }
   } catch (...) {
     // The program still runs its frames out before the failure is passed on.
@@ -197,10 +177,10 @@ bool checkImages(const Programs& programs, const std::string& size, const std::s
     throw std::runtime_error("the bare loop's visible rows are not the size of the form's image");
   if (whole.Width != form.Width || whole.Height < form.Height)
     throw std::runtime_error("the bare loop's client is not the form's");
-  const auto drawnVisible = compareImages(form, visible);
+  const auto drawnVisible = CompareImages(form, visible);
   // The whole client's strip is plain fills, not the form's painted panels:
   // only the rows above it are the same image.
-  const auto drawnWhole = compareImages(form, whole.Rows(0, form.Height));
+  const auto drawnWhole = CompareImages(form, whole.Rows(0, form.Height));
   std::cout << "image " << label
             << ": pixels that differ from nubivent.exe's image (largest channel difference): "
                "bare visible rows "

@@ -41,13 +41,18 @@ LD_PRELOAD="$asan $driver" LSAN_OPTIONS="$suppressions" \
 # run the program (the start-up failure table, the command line and the
 # executable's other cases) against the sanitizer build, leak checking on.
 # Qt's X11 plugins are kept loaded like the driver, so that what they leave
-# behind has a name.
+# behind has a name. Each session runs a session bus of its own, as a desktop
+# does: without one the toolkit forks dbus-launch from a thread of its own
+# while other threads allocate, and the child, which allocates before it runs
+# dbus-launch, can hang on the sanitizer's allocator lock, which this
+# compiler's sanitizer does not release in a forked child as glibc's malloc
+# does. The stages before run the program without a bus.
 plugins="/usr/lib/$(gcc -print-multiarch)/qt6/plugins"
 preload="$asan $driver $plugins/platforms/libqxcb.so"
 preload+=" $plugins/xcbglintegrations/libqxcb-glx-integration.so"
 preload+=" $plugins/platforminputcontexts/libcomposeplatforminputcontextplugin.so"
 NUBIVENT_TEST_EXECUTABLE="$PWD/build-asan/nubivent" NUBIVENT_TEST_PRELOAD="$preload" \
-  LSAN_OPTIONS="$suppressions" \
+  LSAN_OPTIONS="$suppressions" NUBIVENT_TEST_BUS=1 \
   ctest --test-dir build --output-on-failure -j "$jobs" \
     -R '^(StartUp/FailurePathProgram|Executable|CommandLine)\.' | tee build-asan/ctest-program.log
 

@@ -25,6 +25,7 @@
 
 #include "app/Application.h"
 #include "app/OptionValues.h"
+#include "bench/PlainPanels.h"
 #include "core/Clock.h"
 #include "frame/ClientLayout.h"
 #include "frame/FormDescription.h"
@@ -72,36 +73,6 @@ std::string text(const std::map<std::string, std::string>& values, const std::st
 {
   const auto found = values.find(name);
   return found == values.end() ? fallback : found->second;
-}
-
-PanelImage plainPanels(const ClientLayout& layout, const FrameColors& colors)
-{
-  PanelImage panels;
-  panels.Width = layout.Width;
-  panels.Height = layout.Strip;
-  panels.Rgba.resize(std::size_t(panels.Width) * std::size_t(panels.Height) * 4);
-  const int stripTop = layout.Height - layout.Strip;
-  const auto fill = [&](const PixelRect& rect, PanelColor color) {
-    for (int y = std::max(rect.Y, stripTop); y < rect.Y + rect.Height && y < layout.Height; ++y) {
-      for (int x = std::max(rect.X, 0); x < rect.X + rect.Width && x < layout.Width; ++x) {
-        std::uint8_t* pixel =
-            &panels.Rgba[(std::size_t(y - stripTop) * std::size_t(panels.Width) + std::size_t(x)) *
-                         4];
-        pixel[0] = color.Red();
-        pixel[1] = color.Green();
-        pixel[2] = color.Blue();
-        pixel[3] = 0xFF;
-      }
-    }
-  };
-  fill(layout.BakPanel, colors.Background);
-  // The window colour behind the two colour panels' row, as the form takes
-  // it (a COLORREF is laid out as a panel colour is).
-  fill(layout.Panel1, PanelColor{std::uint32_t(GetSysColor(COLOR_BTNFACE) & 0xFFFFFFu)});
-  fill(layout.Col1Panel, colors.Cloud1);
-  fill(layout.Col2Panel, colors.Cloud2);
-  panels.Serial = 1;
-  return panels;
 }
 
 // The back buffer as drawn, top row first, as a binary PPM.
@@ -218,7 +189,10 @@ int run(int argc, char* argv[])
   const FrameArea area{layout.Width, layout.Height, layout.Strip, visibleOnly ? -layout.Strip : 0};
   const FrameColors colors{FormDescription::kBackgroundStart, FormDescription::kColor1Start,
                            FormDescription::kColor2Start};
-  const PanelImage panels = plainPanels(layout, colors);
+  // The window colour behind the two colour panels' row, as the form takes
+  // it (a COLORREF is laid out as a panel colour is).
+  const PanelImage panels = PlainPanels(
+      layout, colors, PanelColor{std::uint32_t(GetSysColor(COLOR_BTNFACE) & 0xFFFFFFu)});
   std::cout << "window " << windowWidth << 'x' << windowHeight << std::endl;
 
   if (!dump.empty()) {

@@ -51,7 +51,11 @@ Ran runProgram(const QStringList& arguments, bool withoutDisplay = false,
   if (!program.waitForFinished(60000)) {
     program.kill();
     program.waitForFinished();
-    ran.err = QStringLiteral("did not end within a minute");
+    // What it said before it stopped moving tells where it stood.
+    ran.err = QStringLiteral("did not end within a minute; its output:\n") +
+              QString::fromLocal8Bit(program.readAllStandardOutput()) +
+              QStringLiteral("\nits errors:\n") +
+              QString::fromLocal8Bit(program.readAllStandardError());
     return ran;
   }
   ran.status = program.exitCode();
