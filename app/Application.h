@@ -22,6 +22,18 @@ public:
 
   // Reports an exception in a modal error box captioned with the title.
   void HandleException(std::exception_ptr error) const;
+  // Every entry from a host's toolkit or system into our code goes through
+  // here, so that no exception crosses one of their frames: one that escapes
+  // the action is reported as HandleException reports it, and the host's
+  // loop goes on.
+  template <typename Action> void Guarded(Action&& action) const
+  {
+    try {
+      action();
+    } catch (...) {
+      HandleException(std::current_exception());
+    }
+  }
 
 private:
   std::string exeDirOverride;

@@ -31,6 +31,7 @@
 #include "frame/FormDescription.h"
 #include "frame/Renderer.h"
 #include "frame/TimerUnit.h"
+#include "hosts/win32/PanelStrip.h"
 #include "hosts/win32/PerformanceClock.h"
 #include "hosts/win32/WglContext.h"
 #include "os/FrameHeap.h"
@@ -189,10 +190,8 @@ int run(int argc, char* argv[])
   const FrameArea area{layout.Width, layout.Height, layout.Strip, visibleOnly ? -layout.Strip : 0};
   const FrameColors colors{FormDescription::kBackgroundStart, FormDescription::kColor1Start,
                            FormDescription::kColor2Start};
-  // The window colour behind the two colour panels' row, as the form takes
-  // it (a COLORREF is laid out as a panel colour is).
-  const PanelImage panels = PlainPanels(
-      layout, colors, PanelColor{std::uint32_t(GetSysColor(COLOR_BTNFACE) & 0xFFFFFFu)});
+  // The window colour behind the two colour panels' row, as the form takes it.
+  const PanelImage panels = PlainPanels(layout, colors, WindowColour());
   std::cout << "window " << windowWidth << 'x' << windowHeight << std::endl;
 
   if (!dump.empty()) {

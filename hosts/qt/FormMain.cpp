@@ -113,15 +113,6 @@ constexpr int kImageExposureCheckMs = 250;
 
 } // namespace
 
-template <typename Action> void TGLForm::guarded(Action&& action)
-{
-  try {
-    action();
-  } catch (...) {
-    Application().HandleException(std::current_exception());
-  }
-}
-
 TGLForm::TGLForm(TTimerSystem& timerSystem, int presentInterval, QSize clientSize,
                  TitleBar titleBar)
     : Rules(*this, timerSystem, presentInterval),
@@ -153,7 +144,7 @@ TGLForm::TGLForm(TTimerSystem& timerSystem, int presentInterval, QSize clientSiz
     // painted again whenever the window as a whole gains or loses it.
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] {
       if (isActive() != look.Active)
-        guarded([this] { paintFrame(); });
+        Application().Guarded([this] { paintFrame(); });
     });
   } else {
     setSurfaceType(QWindow::OpenGLSurface);
@@ -178,13 +169,13 @@ TGLForm::TGLForm(TTimerSystem& timerSystem, int presentInterval, QSize clientSiz
   idleTimer.setInterval(0);
   connect(&idleTimer, &QTimer::timeout, this, &TGLForm::onIdle);
 
-  guarded([this] { FormCreate(); });
+  Application().Guarded([this] { FormCreate(); });
 }
 
 TGLForm::~TGLForm()
 {
   idleTimer.stop();
-  guarded([this] { FormDestroy(); });
+  Application().Guarded([this] { FormDestroy(); });
 }
 
 void TGLForm::FormCreate()
@@ -439,9 +430,9 @@ bool TGLForm::event(QEvent* event)
   switch (event->type()) {
   case QEvent::UpdateRequest:
     if (OwnTitleBar())
-      guarded([this] { paintFrame(); });
+      Application().Guarded([this] { paintFrame(); });
     if (!Running)
-      guarded([this] { drawStill(); });
+      Application().Guarded([this] { drawStill(); });
     return true;
   case QEvent::WindowStateChange:
     // Maximised the outline goes; full screen the bar goes too.
@@ -482,7 +473,7 @@ void TGLForm::exposeEvent(QExposeEvent*)
         placeImage();
         image->show();
       }
-      guarded([this] { paintFrame(); });
+      Application().Guarded([this] { paintFrame(); });
       watchImageExposure();
     }
     // The image reports itself exposed again with the form, without an
@@ -492,7 +483,7 @@ void TGLForm::exposeEvent(QExposeEvent*)
   }
   updateFrames();
   if (isExposed() && !Running)
-    guarded([this] { drawStill(); });
+    Application().Guarded([this] { drawStill(); });
 }
 
 void TGLForm::resizeEvent(QResizeEvent* event)
@@ -502,7 +493,7 @@ void TGLForm::resizeEvent(QResizeEvent* event)
     placeImage();
     // Painted at once, so that the compositor gets the form at its new size
     // with the configure it asked for it with.
-    guarded([this] { paintFrame(); });
+    Application().Guarded([this] { paintFrame(); });
   }
   if (!Running)
     requestUpdate();
@@ -528,7 +519,7 @@ void TGLForm::keyPressEvent(QKeyEvent* event)
       showFullScreen();
     return;
   }
-  guarded([&] {
+  Application().Guarded([&] {
     std::uint16_t virtualKey = 0;
     if (event->key() == Qt::Key_PageUp)
       virtualKey = kVkPrior;
@@ -583,7 +574,7 @@ void TGLForm::mouseReleaseEvent(QMouseEvent* event)
   ColorPanel* const pressed = std::exchange(pressedPanel, nullptr);
   if (pressed != nullptr && left && hit.Part == WindowPart::Client &&
       panelAt(event->position()) == pressed)
-    guarded([&] { Col1PanelClick(pressed); });
+    Application().Guarded([&] { Col1PanelClick(pressed); });
 }
 
 void TGLForm::mouseDoubleClickEvent(QMouseEvent* event)
@@ -701,7 +692,7 @@ void TGLForm::imageExposed()
     watchImageExposure();
   updateFrames();
   if (image->isExposed() && !Running)
-    guarded([this] { drawStill(); });
+    Application().Guarded([this] { drawStill(); });
 }
 
 void TGLForm::watchImageExposure()

@@ -153,9 +153,6 @@ private:
   bool makeAnyCurrent();
   // The panel under a point of the window, or nullptr.
   ColorPanel* panelAt(const QPointF& position);
-  // Every entry from the toolkit into our code goes through here, so that no
-  // exception crosses a Qt frame.
-  template <typename Action> void guarded(Action&& action);
 
   // The panels' strip as the form shows it, painted again only when the
   // layout, a colour or the palette changed; whether it was.

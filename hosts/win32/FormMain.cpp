@@ -56,22 +56,7 @@ int devicePixels(int logical, UINT dpi)
   return int(std::lround(double(logical) * dpi / kDesignDpi));
 }
 
-PanelColor windowColour()
-{
-  // A COLORREF is laid out as a panel colour is: 0x00BBGGRR.
-  return PanelColor{std::uint32_t(GetSysColor(COLOR_BTNFACE) & 0xFFFFFFu)};
-}
-
 } // namespace
-
-template <typename Action> void TGLForm::guarded(Action&& action)
-{
-  try {
-    action();
-  } catch (...) {
-    Application().HandleException(std::current_exception());
-  }
-}
 
 TGLForm::TGLForm(TTimerSystem& timerSystem, int presentInterval, ClientSize clientSize)
     : Rules(*this, timerSystem, presentInterval),
@@ -83,12 +68,12 @@ TGLForm::TGLForm(TTimerSystem& timerSystem, int presentInterval, ClientSize clie
       BakPanel(&Rules.BakPanel),
       designClient(clientSize)
 {
-  guarded([this] { FormCreate(); });
+  Application().Guarded([this] { FormCreate(); });
 }
 
 TGLForm::~TGLForm()
 {
-  guarded([this] { FormDestroy(); });
+  Application().Guarded([this] { FormDestroy(); });
 }
 
 void TGLForm::FormCreate()
@@ -233,7 +218,7 @@ void TGLForm::drawStill()
 {
   if (context.RC() == nullptr || Shown() == Showing::Hidden)
     return;
-  Rules.DrawStill(windowColour());
+  Rules.DrawStill(WindowColour());
 }
 
 ClientArea TGLForm::Client() const
@@ -375,7 +360,7 @@ LRESULT TGLForm::handle(UINT message, WPARAM wParam, LPARAM lParam)
     // keypad alike.
     if (wParam < 128) {
       char key = char(wParam);
-      guarded([&] { FormKeyPress(key); });
+      Application().Guarded([&] { FormKeyPress(key); });
     }
     return 0;
   case WM_KEYDOWN:
@@ -387,7 +372,7 @@ LRESULT TGLForm::handle(UINT message, WPARAM wParam, LPARAM lParam)
     }
     {
       auto key = std::uint16_t(wParam);
-      guarded([&] { FormKeyDown(key); });
+      Application().Guarded([&] { FormKeyDown(key); });
     }
     return 0;
   case WM_LBUTTONDOWN:
@@ -399,7 +384,7 @@ LRESULT TGLForm::handle(UINT message, WPARAM wParam, LPARAM lParam)
     ColorPanel* const pressed = std::exchange(pressedPanel, nullptr);
     ReleaseCapture();
     if (pressed != nullptr && panelAt(lParam) == pressed)
-      guarded([&] { Col1PanelClick(pressed); });
+      Application().Guarded([&] { Col1PanelClick(pressed); });
     return 0;
   }
   case WM_PAINT: {
@@ -409,7 +394,7 @@ LRESULT TGLForm::handle(UINT message, WPARAM wParam, LPARAM lParam)
     // Frames cover the window by themselves; without them the still image
     // is drawn now.
     if (!Running)
-      guarded([this] { drawStill(); });
+      Application().Guarded([this] { drawStill(); });
     return 0;
   }
   case WM_ERASEBKGND:
@@ -435,7 +420,7 @@ LRESULT TGLForm::handle(UINT message, WPARAM wParam, LPARAM lParam)
     KillTimer(window, found->first);
     const std::function<void()> action = std::move(found->second);
     timers.erase(found);
-    guarded(action);
+    Application().Guarded(action);
     return 0;
   }
   case WM_CLOSE:

@@ -102,9 +102,6 @@ private:
   void drawStill();
   ColorPanel* panelAt(LPARAM position);
   void dpiChanged(UINT dpi, const RECT& suggested);
-  // Every entry from the system into our code goes through here, so that no
-  // exception crosses a system frame.
-  template <typename Action> void guarded(Action&& action);
 
   ClientSize designClient;
   HWND window = nullptr;

@@ -113,3 +113,9 @@ bool PaintPanelStrip(const ClientLayout& layout, const ColorPanel& bakPanel,
   DeleteDC(dc);
   return true;
 }
+
+PanelColor WindowColour()
+{
+  // A COLORREF is laid out as a panel colour is: 0x00BBGGRR.
+  return PanelColor{std::uint32_t(GetSysColor(COLOR_BTNFACE) & 0xFFFFFFu)};
+}

@@ -3,6 +3,7 @@
 #include "clouds/NoiseTextures.h"
 
 #include "core/Glu.h"
+#include "tests/fixtures/ReferenceDraws.h"
 
 #include <algorithm>
 #include <string>
@@ -14,23 +15,6 @@ namespace {
 // from it. NoiseSeed has a constant initialiser, which takes effect before
 // any dynamic one such as this.
 const std::uint32_t kSeedAtStart = NoiseSeed;
-
-// The generator once more, from its definition rather than from the
-// program's code: the state goes to state x 134775813 + 1 modulo 2^32 before
-// each draw, and a draw with range 256 is the new state's top byte. It starts
-// where the program's must, at 0.
-class ReferenceDraws {
-public:
-  std::uint8_t Next()
-  {
-    state = state * 134775813u + 1u;
-    return std::uint8_t(state >> 24);
-  }
-  std::uint32_t State() const { return state; }
-
-private:
-  std::uint32_t state = 0;
-};
 
 class NoiseTexturesGL : public GLTest {
 protected:

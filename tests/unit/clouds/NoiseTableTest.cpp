@@ -1,5 +1,6 @@
 #include "clouds/NoiseTable.h"
 #include "clouds/NoiseTextures.h"
+#include "tests/fixtures/ReferenceDraws.h"
 
 #include <gtest/gtest.h>
 
@@ -13,21 +14,6 @@ namespace {
 // The generator's state as the process found it: NoiseSeed has a constant
 // initialiser, and nothing in these tests draws from it.
 const std::uint32_t kSeedAtStart = NoiseSeed;
-
-// The generator from its definition: state x 134775813 + 1 modulo 2^32
-// before each draw, a draw of range 256 being the new state's top byte.
-class ReferenceDraws {
-public:
-  std::uint8_t Next()
-  {
-    state = state * 134775813u + 1u;
-    return std::uint8_t(state >> 24);
-  }
-  std::uint32_t State() const { return state; }
-
-private:
-  std::uint32_t state = 0;
-};
 
 std::span<const std::uint8_t> tableChain(int octave)
 {
