@@ -193,7 +193,7 @@ void Renderer::DrawHud(std::int64_t fps)
 // a projection in pixels. The panels set up all they read themselves, since a
 // host may leave out the parts before them: after the cloud pass another unit
 // is active and texturing is off, and only the heads-up text turns it on
-// again and leaves the colour white.
+// again. They leave the colour white, as the text does, for the next frame.
 void Renderer::DrawPanels(const FrameArea& area, const PanelImage& panels)
 {
   const std::size_t bytes =
@@ -202,8 +202,12 @@ void Renderer::DrawPanels(const FrameArea& area, const PanelImage& panels)
     return;
   glActiveTexture(GL_TEXTURE0);
   glEnable(GL_TEXTURE_2D);
-  // White under the default modulation passes the texels through unchanged.
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  // The texels as they are: replaced, not modulated by the colour, which the
+  // driver would load as a constant of its own (see TTexFont::Print).
+  GLint mode = 0;
+  glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
   if (!panelTexture) {
     GLuint name = 0;
     glGenTextures(1, &name);
@@ -238,6 +242,7 @@ void Renderer::DrawPanels(const FrameArea& area, const PanelImage& panels)
   glTexCoord2f(0, 0);
   glVertex2i(0, panels.Height);
   glEnd();
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, mode);
   glEnable(GL_DEPTH_TEST);
 }
 

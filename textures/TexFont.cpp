@@ -117,12 +117,27 @@ void TTexFont::Print(const std::string& Text, const std::array<float, 3>& Positi
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   }
   glColor4f(Colour[0], Colour[1], Colour[2], Alpha);
+  // Modulated by opaque white the texels stay as they are, which replacing
+  // says without reading the colour. It matters to Mesa: its fixed-function
+  // program takes a colour given outside the lists as a constant, loads it
+  // again whenever any current value changes, and every glyph list leaves its
+  // own last texture coordinate current. On llvmpipe each glyph then binned
+  // a new copy of the whole fragment state, 33 KB: 4.6 MB a frame for the
+  // heads-up text, fresh memory in the first frame (see docs/startup.md).
+  GLint mode = 0;
+  glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
+  const bool replace = mode == GL_MODULATE && Alpha == 1.0f &&
+                       Colour == std::array<float, 3>{1.0f, 1.0f, 1.0f};
+  if (replace)
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
   glPushMatrix();
   glTranslatef(Position[0], Position[1], Position[2]);
   glScalef(Scale, Scale, Scale);
   glListBase(ListBase.Get());
   glCallLists(GLsizei(cells.size()), GL_UNSIGNED_BYTE, cells.data());
   glPopMatrix();
+  if (replace)
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
   glDisable(GL_BLEND);
 }

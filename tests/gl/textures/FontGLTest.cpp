@@ -307,6 +307,42 @@ TEST_F(FontGL, BlendsOnlyBelowFullOpacityAndLeavesWhiteWithBlendingOff)
   }
 }
 
+// The text's colour modulates its cells under the default texture function,
+// white included, and the caller's other functions stay in force.
+TEST_F(FontGL, TheColourModulatesTheCellsUnderTheCallersTextureFunction)
+{
+  writeAll(folder / "font.tga", cellImage());
+  const TTexFont font("font.tga");
+  // Cell 255 is (255, 0, 128), drawn over black.
+  struct Case {
+    const char* name;
+    GLint function;
+    std::array<float, 3> colour;
+    std::array<int, 3> pixel;
+  };
+  const Case cases[] = {
+      {"white, modulated", GL_MODULATE, {1, 1, 1}, {255, 0, 128}},
+      {"coloured, modulated", GL_MODULATE, {0.5f, 1, 0.25f}, {128, 0, 32}},
+      // Added to white every channel is full: white as a colour is not the
+      // cell itself under every function.
+      {"white, added", GL_ADD, {1, 1, 1}, {255, 255, 255}},
+      {"coloured, added", GL_ADD, {0, 0.5f, 0}, {255, 128, 128}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen();
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, c.function);
+
+    font.Print("\xFF", {0, 0, 0}, c.colour, 1.0f, 1.0f);
+
+    EXPECT_TRUE(Near(at(4, 8), c.pixel));
+    GLint function = 0;
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &function);
+    EXPECT_EQ(function, c.function);
+  }
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+}
+
 TEST_F(FontGL, EachByteDrawsTheCellItMapsTo)
 {
   writeAll(folder / "font.tga", cellImage());
