@@ -111,6 +111,17 @@ bool isButton(WindowPart part)
 // callback timeout (100 ms), after which an unshown form is unexposed too.
 constexpr int kImageExposureCheckMs = 250;
 
+// The captions' font. Each thread that paints with it makes its own: the
+// toolkit keeps a font's engines in the font itself, for the thread that
+// last painted with it.
+QFont captionFont()
+{
+  QFont font(QStringLiteral("Sans Serif"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(FormDescription::kFontPixels);
+  return font;
+}
+
 } // namespace
 
 TGLForm::TGLForm(TTimerSystem& timerSystem, int presentInterval, QSize clientSize,
@@ -122,7 +133,7 @@ TGLForm::TGLForm(TTimerSystem& timerSystem, int presentInterval, QSize clientSiz
       Col1Panel(&Rules.Col1Panel),
       Col2Panel(&Rules.Col2Panel),
       BakPanel(&Rules.BakPanel),
-      formFont(QStringLiteral("Sans Serif"))
+      formFont(captionFont())
 {
   // The toolkit applies the format's interval itself on some platforms (on
   // every swap under Wayland), so it must agree with what is asked below.
@@ -153,8 +164,6 @@ TGLForm::TGLForm(TTimerSystem& timerSystem, int presentInterval, QSize clientSiz
   // The title bar's text begins with a blank; the application's title,
   // which captions the error boxes, does not.
   setTitle(QStringLiteral(" Nubivent Demo"));
-  formFont.setStyleHint(QFont::SansSerif);
-  formFont.setPixelSize(FormDescription::kFontPixels);
   // The size is the window's before its native window and drawable are
   // made: a compositor takes the first buffer it is shown for the window's
   // size, and a buffer made at another size would be shown first.
@@ -184,7 +193,15 @@ void TGLForm::FormCreate()
   // The window's drawable is made before the form is shown, so the whole of
   // start-up runs first.
   create();
-  toolkitWarmUp.WindowMade();
+  // The first frame's strip, painted on the warm-up thread meanwhile, from
+  // copies of what it shows as it stands now.
+  const ClientLayout layout = Rules.Layout();
+  firstStrip = {layout,
+                {Rules.BakPanel.Color(), Rules.Col1Panel.Color(), Rules.Col2Panel.Color()}};
+  toolkitWarmUp.WindowMade([layout, bak = Rules.BakPanel, col1 = Rules.Col1Panel,
+                            col2 = Rules.Col2Panel, palette = QGuiApplication::palette()] {
+    return PaintPanelStrip(layout, bak, col1, col2, captionFont(), palette);
+  });
   if (handle() == nullptr)
     throw EOSError(0);
   if (image) {
@@ -372,9 +389,16 @@ bool TGLForm::paintStrip(const ClientLayout& layout, const ColorPanel& bakPanel,
                                              col2Panel.Color()};
   if (!stripStale && !strip.isNull() && layout == stripLayout && colours == stripColours)
     return false;
-  toolkitWarmUp.Wait();
-  strip =
-      PaintPanelStrip(layout, bakPanel, col1Panel, col2Panel, formFont, QGuiApplication::palette());
+  // The warm-up thread's strip, unless the layout, a colour or the palette
+  // changed since it was handed over.
+  QImage first = toolkitWarmUp.TakePainted();
+  if (!first.isNull() && firstStrip && firstStrip->Layout == layout &&
+      firstStrip->Colours == colours)
+    strip = std::move(first);
+  else
+    strip = PaintPanelStrip(layout, bakPanel, col1Panel, col2Panel, formFont,
+                            QGuiApplication::palette());
+  firstStrip.reset();
   stripLayout = layout;
   stripColours = colours;
   stripStale = false;
@@ -449,6 +473,7 @@ bool TGLForm::event(QEvent* event)
   case QEvent::PaletteChange:
     // The desktop turned light or dark.
     stripStale = true;
+    firstStrip.reset();
     if (OwnTitleBar())
       requestUpdate();
     break;

@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QBackingStore;
 class QOffscreenSurface;
@@ -206,6 +207,13 @@ private:
   ClientLayout stripLayout;
   std::array<PanelColor, 3> stripColours{};
   bool stripStale = true;
+  // What the strip the warm-up thread paints shows, until the first painting
+  // or a change of the palette.
+  struct StripShown {
+    ClientLayout Layout;
+    std::array<PanelColor, 3> Colours;
+  };
+  std::optional<StripShown> firstStrip;
   TitleBarLook look;
   QTimer exposureCheck;
 };

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -33,13 +34,18 @@ ToolkitWarmUp::ToolkitWarmUp()
         } catch (...) {
         }
       }
+      std::function<QImage()> paint;
       {
         std::unique_lock<std::mutex> lock(gate);
         opened.wait(lock, [this] { return windowMade; });
+        paint = std::move(firstPainting);
       }
       try {
         static_cast<void>(QFontDatabase::families());
+        if (paint)
+          painted = paint();
       } catch (...) {
+        painted = QImage();
       }
     });
   } catch (const std::system_error&) {
@@ -51,10 +57,12 @@ ToolkitWarmUp::~ToolkitWarmUp()
   Wait();
 }
 
-void ToolkitWarmUp::WindowMade()
+void ToolkitWarmUp::WindowMade(std::function<QImage()> paint)
 {
   {
     const std::lock_guard<std::mutex> lock(gate);
+    if (!windowMade)
+      firstPainting = std::move(paint);
     windowMade = true;
   }
   opened.notify_one();
@@ -66,4 +74,10 @@ void ToolkitWarmUp::Wait()
   WindowMade();
   if (warming.joinable())
     warming.join();
+}
+
+QImage ToolkitWarmUp::TakePainted()
+{
+  Wait();
+  return std::exchange(painted, QImage());
 }

@@ -8,12 +8,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPalette>
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
 
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -95,6 +97,50 @@ TEST_F(FormTest, WiderFormKeepsTheColourPanelsAtTheirEdges)
   const QColor window = QGuiApplication::palette().color(QPalette::Window);
   EXPECT_TRUE(ColourAt(image, 550, 680, window.red(), window.green(), window.blue()));
   EXPECT_TRUE(ColourAt(image, 5, 615, fd::kBackgroundStart));
+}
+
+// The first strip is painted while start-up runs, from what the panels show
+// when the window is made; what changes before the first frame must show in
+// it all the same.
+TEST_F(FormTest, TheFirstFrameShowsWhatChangedInThePanelsBeforeIt)
+{
+  const PanelColor red = PanelColor::FromRGB(255, 0, 0);
+  const QRgb ink = qRgb(200, 0, 100);
+  struct Case {
+    const char* name;
+    std::function<void(TGLForm&)> change;
+    int x, y;
+    PanelColor expected;
+  };
+  const Case cases[] = {
+      {"a colour", [&](TGLForm& f) { f.BakPanel->SetColor(red); }, 30, 620, red},
+      {"the size",
+       [](TGLForm& f) {
+         f.setPosition(0, 0);
+         f.resize(1100, 700);
+       },
+       1070, 680, fd::kColor2Start},
+      {"the palette",
+       [&](TGLForm&) {
+         QPalette palette = QGuiApplication::palette();
+         palette.setColor(QPalette::WindowText, ink);
+         QGuiApplication::setPalette(palette);
+       },
+       30, 600, PanelColor::FromRGB(qRed(ink), qGreen(ink), qBlue(ink))},
+  };
+  const QPalette desktop = QGuiApplication::palette();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TGLForm& glForm = CreateForm();
+    c.change(glForm);
+    glForm.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&glForm));
+    Pump(50);
+    DrawFrame();
+    EXPECT_TRUE(ColourAt(Shown(), c.x, c.y, c.expected));
+    form.reset();
+    QGuiApplication::setPalette(desktop);
+  }
 }
 
 TEST_F(FormTest, MissingFragmentProgramExtensionEndsStartUpWithTheRenderpathDialog)
