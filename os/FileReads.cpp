@@ -17,11 +17,16 @@ int RegularFile::ReadExactly(std::uint64_t Offset, std::span<std::uint8_t> Into)
 int RegularFile::ReadUpTo(std::size_t Limit, std::vector<std::uint8_t>& Into) const
 {
   Into.clear();
-  // The size is a hint only: files under /proc say 0 and still hold text.
-  Into.reserve(std::size_t(std::min<std::uint64_t>(size, Limit)));
+  // The size is a hint only: files under /proc say 0 and still hold text,
+  // and a file may grow meanwhile. What it says and a byte more are read
+  // first, which finds the end of a file that holds what it says without
+  // zeroing a whole step's buffer for a text of a few hundred bytes (a
+  // megabyte of fresh pages for each program at start-up); then steps.
+  const auto said = std::size_t(std::min<std::uint64_t>(size, Limit));
+  Into.reserve(said);
   while (Into.size() < Limit) {
     const std::size_t before = Into.size();
-    const std::size_t step = std::min(Limit - before, kReadStep);
+    const std::size_t step = std::min(Limit - before, before < said ? said - before + 1 : kReadStep);
     Into.resize(before + step);
     const Chunk chunk = ReadAt(before, std::span(Into).subspan(before, step));
     Into.resize(before + chunk.Count);
