@@ -26,7 +26,8 @@ int RegularFile::ReadUpTo(std::size_t Limit, std::vector<std::uint8_t>& Into) co
   Into.reserve(said);
   while (Into.size() < Limit) {
     const std::size_t before = Into.size();
-    const std::size_t step = std::min(Limit - before, before < said ? said - before + 1 : kReadStep);
+    const std::size_t step =
+        std::min(Limit - before, before < said ? said - before + 1 : kReadStep);
     Into.resize(before + step);
     const Chunk chunk = ReadAt(before, std::span(Into).subspan(before, step));
     Into.resize(before + chunk.Count);

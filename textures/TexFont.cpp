@@ -126,8 +126,8 @@ void TTexFont::Print(const std::string& Text, const std::array<float, 3>& Positi
   // heads-up text, fresh memory in the first frame (see docs/startup.md).
   GLint mode = 0;
   glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
-  const bool replace = mode == GL_MODULATE && Alpha == 1.0f &&
-                       Colour == std::array<float, 3>{1.0f, 1.0f, 1.0f};
+  const bool replace =
+      mode == GL_MODULATE && Alpha == 1.0f && Colour == std::array<float, 3>{1.0f, 1.0f, 1.0f};
   if (replace)
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
   glPushMatrix();

@@ -196,8 +196,7 @@ void TGLForm::FormCreate()
   // The first frame's strip, painted on the warm-up thread meanwhile, from
   // copies of what it shows as it stands now.
   const ClientLayout layout = Rules.Layout();
-  firstStrip = {layout,
-                {Rules.BakPanel.Color(), Rules.Col1Panel.Color(), Rules.Col2Panel.Color()}};
+  firstStrip = {layout, {Rules.BakPanel.Color(), Rules.Col1Panel.Color(), Rules.Col2Panel.Color()}};
   toolkitWarmUp.WindowMade([layout, bak = Rules.BakPanel, col1 = Rules.Col1Panel,
                             col2 = Rules.Col2Panel, palette = QGuiApplication::palette()] {
     return PaintPanelStrip(layout, bak, col1, col2, captionFont(), palette);
