@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <system_error>
@@ -351,4 +352,15 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments,
       return failure(*problem, false);
   }
   return line;
+}
+
+std::optional<int> CommandLine::EndsAtOnce() const
+{
+  if (ExitStatus) {
+    std::fputs(Output.c_str(), stdout);
+    std::fputs(Error.c_str(), stderr);
+    std::fflush(stdout);
+    std::fflush(stderr);
+  }
+  return ExitStatus;
 }

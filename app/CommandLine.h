@@ -41,6 +41,10 @@ struct CommandLine {
   std::string Output;
   std::string Error;
   RunOptions Options;
+
+  // Where the program is to end at once, prints the texts, each on its
+  // stream and flushed, and returns the status to end with.
+  std::optional<int> EndsAtOnce() const;
 };
 
 constexpr int kUsageStatus = 2;

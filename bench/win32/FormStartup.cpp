@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 
 int main()
 {
@@ -20,11 +21,8 @@ int main()
   // Read as the program reads it; what it asks for beyond --help and its
   // errors is not done here.
   const CommandLine commandLine = ReadCommandLine(ProgramArguments());
-  if (commandLine.ExitStatus) {
-    std::fputs(commandLine.Output.c_str(), stdout);
-    std::fputs(commandLine.Error.c_str(), stderr);
-    return *commandLine.ExitStatus;
-  }
+  if (const std::optional<int> status = commandLine.EndsAtOnce())
+    return *status;
 
   static const PerformanceClock performanceCounter;
   TTimerSystem TimerSystem(performanceCounter);

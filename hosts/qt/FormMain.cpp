@@ -194,9 +194,11 @@ void TGLForm::FormCreate()
   // start-up runs first.
   create();
   // The first frame's strip, painted on the warm-up thread meanwhile, from
-  // copies of what it shows as it stands now.
+  // copies of what it shows as it stands now, which the strip's layout and
+  // colours then say.
   const ClientLayout layout = Rules.Layout();
-  firstStrip = {layout, {Rules.BakPanel.Color(), Rules.Col1Panel.Color(), Rules.Col2Panel.Color()}};
+  stripLayout = layout;
+  stripColours = {Rules.BakPanel.Color(), Rules.Col1Panel.Color(), Rules.Col2Panel.Color()};
   toolkitWarmUp.WindowMade([layout, bak = Rules.BakPanel, col1 = Rules.Col1Panel,
                             col2 = Rules.Col2Panel, palette = QGuiApplication::palette()] {
     return PaintPanelStrip(layout, bak, col1, col2, captionFont(), palette);
@@ -386,18 +388,17 @@ bool TGLForm::paintStrip(const ClientLayout& layout, const ColorPanel& bakPanel,
 {
   const std::array<PanelColor, 3> colours = {bakPanel.Color(), col1Panel.Color(),
                                              col2Panel.Color()};
-  if (!stripStale && !strip.isNull() && layout == stripLayout && colours == stripColours)
+  const bool unchanged = !stripStale && layout == stripLayout && colours == stripColours;
+  if (unchanged && !strip.isNull())
     return false;
-  // The warm-up thread's strip, unless the layout, a colour or the palette
-  // changed since it was handed over.
+  // The warm-up thread's strip, the first time, unless the layout, a colour
+  // or the palette changed since it was handed over.
   QImage first = toolkitWarmUp.TakePainted();
-  if (!first.isNull() && firstStrip && firstStrip->Layout == layout &&
-      firstStrip->Colours == colours)
+  if (unchanged && !first.isNull())
     strip = std::move(first);
   else
     strip = PaintPanelStrip(layout, bakPanel, col1Panel, col2Panel, formFont,
                             QGuiApplication::palette());
-  firstStrip.reset();
   stripLayout = layout;
   stripColours = colours;
   stripStale = false;
@@ -472,7 +473,6 @@ bool TGLForm::event(QEvent* event)
   case QEvent::PaletteChange:
     // The desktop turned light or dark.
     stripStale = true;
-    firstStrip.reset();
     if (OwnTitleBar())
       requestUpdate();
     break;

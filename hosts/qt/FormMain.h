@@ -204,16 +204,11 @@ private:
   std::unique_ptr<FormImage> image;
   std::unique_ptr<QBackingStore> frameStore;
   QImage strip;
+  // What the strip shows (before the first painting: what the warm-up
+  // thread paints), and whether the palette changed since.
   ClientLayout stripLayout;
   std::array<PanelColor, 3> stripColours{};
-  bool stripStale = true;
-  // What the strip the warm-up thread paints shows, until the first painting
-  // or a change of the palette.
-  struct StripShown {
-    ClientLayout Layout;
-    std::array<PanelColor, 3> Colours;
-  };
-  std::optional<StripShown> firstStrip;
+  bool stripStale = false;
   TitleBarLook look;
   QTimer exposureCheck;
 };

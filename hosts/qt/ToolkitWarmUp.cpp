@@ -45,7 +45,6 @@ ToolkitWarmUp::ToolkitWarmUp()
         if (paint)
           painted = paint();
       } catch (...) {
-        painted = QImage();
       }
     });
   } catch (const std::system_error&) {

@@ -31,11 +31,8 @@ int main(int argc, char* argv[])
   // no display.
   const CommandLine commandLine =
       ReadCommandLine(std::vector<std::string>(argv, argv + argc), ToolkitOptions());
-  if (commandLine.ExitStatus) {
-    std::fputs(commandLine.Output.c_str(), stdout);
-    std::fputs(commandLine.Error.c_str(), stderr);
-    return *commandLine.ExitStatus;
-  }
+  if (const std::optional<int> status = commandLine.EndsAtOnce())
+    return *status;
   const RunOptions& options = commandLine.Options;
 
   // The frame timer starts now, so the first frame measures all of start-up.

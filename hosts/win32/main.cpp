@@ -16,13 +16,8 @@ int main()
   PrepareProcess();
 
   const CommandLine commandLine = ReadCommandLine(ProgramArguments());
-  if (commandLine.ExitStatus) {
-    std::fputs(commandLine.Output.c_str(), stdout);
-    std::fputs(commandLine.Error.c_str(), stderr);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    return *commandLine.ExitStatus;
-  }
+  if (const std::optional<int> status = commandLine.EndsAtOnce())
+    return *status;
   const RunOptions& options = commandLine.Options;
 
   // The frame timer starts now, so the first frame measures all of start-up.

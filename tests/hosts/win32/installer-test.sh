@@ -23,14 +23,7 @@ fail() {
   echo "  FAILED: $*" >&2
   failures=$((failures + 1))
 }
-wait_until() {
-  local deadline=$((SECONDS + wait_limit))
-  until "$@"; do
-    [ $SECONDS -lt $deadline ] || return 1
-    sleep 0.05
-  done
-}
-windows_path() { local p; p=$(realpath -m "$1"); echo "Z:${p//\//\\}"; }
+source "$(dirname "${BASH_SOURCE[0]}")/wine-helpers.sh"
 
 drive=$WINEPREFIX/drive_c
 folder="$drive/Program Files/Nubivent"

@@ -36,17 +36,7 @@ check_eq() { # what expected actual
   [ "$2" == "$3" ] || fail "$1: expected '$2', got '$3'"
 }
 
-# Z:\ is wine's drive for the Unix root.
-windows_path() { local p; p=$(realpath -m "$1"); echo "Z:${p//\//\\}"; }
-
-# Waits until a command succeeds; false when the time is up.
-wait_until() {
-  local deadline=$((SECONDS + wait_limit))
-  until "$@"; do
-    [ $SECONDS -lt $deadline ] || return 1
-    sleep 0.05
-  done
-}
+source "$(dirname "${BASH_SOURCE[0]}")/wine-helpers.sh"
 
 # A folder holding the program as the ZIP does: the program, its DLL and the
 # data beside it.
