@@ -8,6 +8,7 @@
 #include "app/Demo.h"
 #include "core/Clock.h"
 #include "frame/FormDescription.h"
+#include "tests/fixtures/DataFolder.h"
 #include "tests/fixtures/RecordingHost.h"
 
 #include <cstddef>
@@ -20,7 +21,7 @@ namespace {
 
 std::string dataFolder()
 {
-  return (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / ".." / "data").string();
+  return fixtures::DataFolder().string();
 }
 
 // 900 x 150 at scale 1: the strip is the bottom 39 + 41 = 80 rows; in the

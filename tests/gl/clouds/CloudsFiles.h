@@ -1,6 +1,7 @@
 #pragma once
 // Where the gl tests of the cloud renderer find the program files, and a
 // scratch folder for the files they write.
+#include "tests/fixtures/DataFolder.h"
 #include "tests/fixtures/ScratchPath.h"
 
 #include <filesystem>
@@ -9,11 +10,10 @@
 #include <string>
 #include <system_error>
 
-// The repository's data folder, found from this source file, so nothing ties
-// the tests to one checkout.
+// The program files in the data folder the build names.
 inline std::filesystem::path ShaderFolder()
 {
-  return std::filesystem::path(__FILE__).parent_path() / ".." / ".." / ".." / "data" / "shader";
+  return fixtures::DataFolder() / "shader";
 }
 
 // An empty folder of its own, removed with everything in it.

@@ -7,6 +7,7 @@
 #include "tests/gl/HeadlessContext.h"
 #include "core/Errors.h"
 #include "frame/Renderer.h"
+#include "tests/fixtures/DataFolder.h"
 #include "tests/fixtures/ImageFixtures.h"
 #include "tests/fixtures/TextureTestSupport.h"
 #include "tests/fixtures/Unprivileged.h"
@@ -28,7 +29,7 @@ namespace fs = std::filesystem;
 
 fs::path dataFolder()
 {
-  return fs::path(__FILE__).parent_path() / ".." / ".." / ".." / "data";
+  return fixtures::DataFolder();
 }
 
 constexpr std::uint32_t kUntouched = 4242;

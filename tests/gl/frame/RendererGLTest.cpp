@@ -4,6 +4,7 @@
 #include "tests/gl/GLContext.h"
 
 #include "frame/Renderer.h"
+#include "tests/fixtures/DataFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,7 +16,7 @@ namespace {
 
 std::string dataFolder()
 {
-  return (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / ".." / "data").string();
+  return fixtures::DataFolder().string();
 }
 
 class RendererGL : public GLTest {

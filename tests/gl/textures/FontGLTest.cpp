@@ -1,6 +1,7 @@
 #include "tests/gl/GLContext.h"
 
 #include "core/Errors.h"
+#include "tests/fixtures/DataFolder.h"
 #include "tests/fixtures/HostileFiles.h"
 #include "tests/fixtures/TextureTestSupport.h"
 #include "textures/TexFont.h"
@@ -25,7 +26,7 @@ using fixtures::MessageRecorder;
 
 fs::path dataFolder()
 {
-  return (fs::path(__FILE__).parent_path() / "../../../data").lexically_normal();
+  return fixtures::DataFolder();
 }
 
 std::vector<std::uint8_t> readAll(const fs::path& file)

@@ -1,5 +1,7 @@
 // The font data delivered in data/: font.fnt and font.tga as the texture
 // font and the heads-up text (alpha test at 0.1) read them.
+#include "tests/fixtures/DataFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,7 +21,7 @@ constexpr int kCut = 26; // alpha of 0.1: the heads-up text keeps only texels ab
 
 std::filesystem::path dataFolder()
 {
-  return (std::filesystem::path(__FILE__).parent_path() / "../../../data").lexically_normal();
+  return fixtures::DataFolder();
 }
 
 std::vector<std::uint8_t> readAll(const std::filesystem::path& file)
