@@ -7,8 +7,8 @@
 # takes. help2man runs the built program, which prints them without a
 # display. Its date is the release's, from the changelog, so that two builds
 # make the same page.
-set(NUBIVENT_CHANGELOG ${CMAKE_SOURCE_DIR}/packaging/changelog)
-set(NUBIVENT_COPYRIGHT ${CMAKE_SOURCE_DIR}/packaging/copyright)
+set(NUBIVENT_CHANGELOG ${CMAKE_SOURCE_DIR}/debian/changelog)
+set(NUBIVENT_COPYRIGHT ${CMAKE_SOURCE_DIR}/debian/copyright)
 
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/changelog.gz
   COMMAND ${CMAKE_COMMAND} -E copy ${NUBIVENT_CHANGELOG} ${CMAKE_BINARY_DIR}/changelog
@@ -17,6 +17,23 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/changelog.gz
   COMMENT "Compressing the changelog"
   VERBATIM)
 add_custom_target(nubivent_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/changelog.gz)
+
+# The time that stands for the build's in what it makes (the manual page's
+# date, the Debian package's file times): SOURCE_DATE_EPOCH where the builder
+# sets it, as dpkg-buildpackage does, else the release's date from the
+# changelog, so that two builds make the same files.
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(NUBIVENT_SOURCE_DATE_EPOCH $ENV{SOURCE_DATE_EPOCH})
+else()
+  file(STRINGS ${NUBIVENT_CHANGELOG} trailer REGEX "^ -- " LIMIT_COUNT 1)
+  string(REGEX REPLACE "^.*>  " "" releaseDate "${trailer}")
+  execute_process(COMMAND date -u -d "${releaseDate}" +%s
+                  OUTPUT_VARIABLE NUBIVENT_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
+                  RESULT_VARIABLE dateFailed)
+  if(dateFailed)
+    message(FATAL_ERROR "the changelog's first entry has no date that date(1) reads: ${trailer}")
+  endif()
+endif()
 
 # A sanitizer build's program reports at its end what it left, and a program
 # built for another system does not run here: neither makes the page.
@@ -31,20 +48,8 @@ if(NUBIVENT_MANUAL)
                         "installs it): it makes the manual page. -DNUBIVENT_MANUAL=OFF builds "
                         "without the page.")
   endif()
-  if(DEFINED ENV{SOURCE_DATE_EPOCH})
-    set(manualEpoch $ENV{SOURCE_DATE_EPOCH})
-  else()
-    file(STRINGS ${NUBIVENT_CHANGELOG} trailer REGEX "^ -- " LIMIT_COUNT 1)
-    string(REGEX REPLACE "^.*>  " "" releaseDate "${trailer}")
-    execute_process(COMMAND date -u -d "${releaseDate}" +%s
-                    OUTPUT_VARIABLE manualEpoch OUTPUT_STRIP_TRAILING_WHITESPACE
-                    RESULT_VARIABLE dateFailed)
-    if(dateFailed)
-      message(FATAL_ERROR "the changelog's first entry has no date that date(1) reads: ${trailer}")
-    endif()
-  endif()
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/nubivent.1.gz
-    COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${manualEpoch}
+    COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${NUBIVENT_SOURCE_DATE_EPOCH}
             ${NUBIVENT_HELP2MAN} --no-info --name=${NUBIVENT_SUMMARY}
             --output=${CMAKE_BINARY_DIR}/nubivent.1 $<TARGET_FILE:nubivent>
     COMMAND gzip -9nf ${CMAKE_BINARY_DIR}/nubivent.1

@@ -15,6 +15,10 @@
 #   soak      the program's and an X server
 #   valgrind  soak's, and valgrind
 #   tools     the build's, and what the font generator reads
+#   package   the build's, and what the Debian package takes: file and
+#             dpkg-dev, which cpack runs to find the library dependencies,
+#             lintian, and for scripts/package.sh debootstrap and
+#             autopkgtest, with an X server for the installed program
 #   windows   the Windows cross-build (MinGW-w64 with POSIX threads, and what
 #             the three libraries built from Debian's sources need), wine on
 #             an X server to run it, NSIS for the installer, and what draws
@@ -64,6 +68,14 @@ tests=(
 # and the Wayland client library the screenshots of weston are taken with.
 desktops=(openbox x11-utils mutter kwin-wayland kwin-style-breeze dbus libwayland-dev)
 
+# The Debian package: cpack runs dpkg-shlibdeps (dpkg-dev, in the build's
+# list) and file, which picks the programs out for it; lintian judges the
+# package. scripts/package.sh builds the source package in a Debian chroot
+# that debootstrap makes and runs its autopkgtest there, on an X server of
+# this machine's (xauth for xvfb-run), so that the test's own X server does
+# not bring the OpenGL libraries that the package must name itself.
+packaging=(file lintian debootstrap autopkgtest xvfb xauth)
+
 # The bare Wayland loop of the benchmarks: the client and EGL headers, the
 # protocol descriptions its xdg-shell code is generated from (the scanner
 # comes with the headers), and the compositor it runs under.
@@ -93,7 +105,7 @@ for group in "$@"; do
   case "$group" in
     run) packages+=(g++ "${build[@]}" "${runtime[@]}" xvfb "${screenshot[@]}") ;;
     test) packages+=(g++ "${build[@]}" "${runtime[@]}" "${xserver[@]}" "${screenshot[@]}"
-                     "${fuzz[@]}" "${tests[@]}" "${desktops[@]}") ;;
+                     "${fuzz[@]}" "${tests[@]}" "${desktops[@]}" "${packaging[@]}") ;;
     bench) packages+=(g++ "${build[@]}" "${runtime[@]}" "${xserver[@]}" libbenchmark-dev
                       "${benchWayland[@]}" "${benchBus[@]}") ;;
     fuzz) packages+=("${build[@]}" "${fuzz[@]}") ;;
@@ -101,8 +113,10 @@ for group in "$@"; do
     valgrind) packages+=(g++ "${build[@]}" "${runtime[@]}" "${xserver[@]}" valgrind) ;;
     # fc-match (fontconfig) finds the font file for the generator.
     tools) packages+=(g++ "${build[@]}" libfreetype-dev fonts-dejavu-core fontconfig) ;;
+    package) packages+=(g++ "${build[@]}" "${packaging[@]}") ;;
     windows) packages+=("${windows[@]}" "${wine[@]}" "${xserver[@]}") ;;
-    *) echo "unknown group '$group'; groups: run test bench fuzz soak valgrind tools windows" >&2
+    *) echo "unknown group '$group'; groups: run test bench fuzz soak valgrind tools package" \
+            "windows" >&2
        exit 2 ;;
   esac
 done
