@@ -14,3 +14,11 @@ if(CPACK_GENERATOR STREQUAL "DEB")
     endif()
   endforeach()
 endif()
+
+# The package's file times and its archive's are those of SOURCE_DATE_EPOCH,
+# which cpack reads where it is set; where it is not, the build's (the
+# release's date from the changelog), so that two packages of one build are
+# the same bytes however far apart they are made.
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH} AND DEFINED CPACK_NUBIVENT_SOURCE_DATE_EPOCH)
+  set(ENV{SOURCE_DATE_EPOCH} "${CPACK_NUBIVENT_SOURCE_DATE_EPOCH}")
+endif()
