@@ -40,6 +40,31 @@ set(CPACK_NSIS_MUI_UNIICON ${CMAKE_BINARY_DIR}/hosts/win32/nubivent.ico)
 set(CPACK_NSIS_INSTALLED_ICON_NAME nubivent.exe)
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_MODIFY_PATH OFF)
+# The files of a running program cannot be replaced or removed: before the
+# installer writes or the uninstaller removes anything, each asks for the
+# program to be closed while it runs from the folder (its executable cannot
+# be opened for writing then). Cancelled, or silent (/S), it ends with status
+# 2 and has touched nothing, so that it can be run again once the program has
+# ended.
+set(NUBIVENT_NSIS_WAIT_FOR_CLOSE [[
+  nubiventCheck:
+  IfFileExists "$INSTDIR
+ubivent.exe" 0 nubiventClosed
+  ClearErrors
+  FileOpen $0 "$INSTDIR
+ubivent.exe" a
+  IfErrors 0 nubiventOpened
+  MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION     "Nubivent Demo is running from $INSTDIR. Close it, then choose Retry."     /SD IDCANCEL IDRETRY nubiventCheck
+  SetErrorLevel 2
+  Quit
+  nubiventOpened:
+  FileClose $0
+  nubiventClosed:
+]])
+set(CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS "${NUBIVENT_NSIS_WAIT_FOR_CLOSE}")
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "${NUBIVENT_NSIS_WAIT_FOR_CLOSE}")
+# The commands reach NSIS as they are written here.
+set(CPACK_VERBATIM_VARIABLES ON)
 
 set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
 include(CPack)

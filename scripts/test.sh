@@ -69,11 +69,30 @@ NUBIVENT_FUZZ_RUNS=build-fuzz/fuzz-smoke bash scripts/fuzz.sh --runs 200000 --se
 # libraries it needs built once from Debian's sources and kept), then run
 # under wine on an X server of their own: the unit and gl tiers, the real
 # program against the Linux program's first frame, and its installer.
-bash scripts/windows.sh
-NUBIVENT_LINUX_PROGRAM=$PWD/build/nubivent bash scripts/windows.sh test
+# NUBIVENT_TEST_WINDOWS=0 leaves the stage out of a local run; CI runs it.
+windowsLogs=()
+if [ "${NUBIVENT_TEST_WINDOWS:-1}" = 0 ]; then
+  echo "test.sh: the Windows stage is left out (NUBIVENT_TEST_WINDOWS=0)"
+else
+  bash scripts/windows.sh
+  NUBIVENT_LINUX_PROGRAM=$PWD/build/nubivent bash scripts/windows.sh test
+  windowsLogs=(build-windows/ctest.log)
+fi
+
+# --- Debian package stage --------------------------------------------------------
+# The source package built by dpkg-buildpackage in a minimal Debian system
+# that debootstrap makes from the mirror apt uses (kept in build-package/),
+# lintian on the result, and its autopkgtest in a fresh minimal system: the
+# installed program's first frame, on a display from outside the testbed and
+# on one of its own. Here the build runs the unit tier alone, which every
+# stage before has run already: the gl and window tiers would take this
+# script past its time on a machine of two cores (scripts/package.sh by hand
+# runs them all).
+NUBIVENT_PACKAGE_TESTS=unit bash scripts/package.sh
 
 # One closing line for every suite; any failure has ended the script before.
-passed=$(cat build/ctest.log build-asan/ctest.log build-asan/ctest-program.log build-windows/ctest.log |
+passed=$(cat build/ctest.log build-asan/ctest.log build-asan/ctest-program.log "${windowsLogs[@]}" \
+           build-package/dpkg-buildpackage.log |
   sed -n 's/^[0-9]*% tests passed, 0 tests failed out of \([0-9]*\)$/\1/p' |
   awk '{ total += $1 } END { print total + 0 }')
 echo "tests: $passed passed, 0 failed"
