@@ -48,6 +48,9 @@ constexpr Option kOptions[] = {
     {nullptr, "frozen-clock", nullptr,
      "Stop the frame clock: every frame lasts 0 s, so the clouds stand still and every run draws "
      "the same images, for screenshots to compare."},
+    {nullptr, "start-time", "SECONDS",
+     "Start the clouds' clock at SECONDS (0 or more, default 0) instead of 0, to see now how a "
+     "long run looks; with --frozen-clock, the picture at that time."},
 };
 // clang-format on
 
@@ -330,6 +333,14 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments,
   }
   o.Benchmark = last("benchmark") != nullptr;
   o.FrozenClock = last("frozen-clock") != nullptr;
+  if (const Given* start = last("start-time")) {
+    const auto read = ReadClockTime(start->value);
+    if (!read)
+      return failure("--start-time wants a number of seconds from 0 to " +
+                     std::to_string(static_cast<long long>(kLongestRunSeconds)) + ", not '" +
+                     start->value + "'");
+    o.StartTime = *read;
+  }
   struct Output {
     const char* name;
     std::string& path;

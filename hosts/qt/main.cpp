@@ -85,6 +85,8 @@ int main(int argc, char* argv[])
       ClientSize{FormDescription::kClientWidth, FormDescription::kClientHeight});
   TGLForm GLForm(TimerSystem, options.SwapInterval, QSize(size.Width, size.Height),
                  TitleBarOnThePlatform(chosenTitleBar, QGuiApplication::platformName()));
+  // Start-up set the clouds' clock to 0; no frame has been drawn yet.
+  GLForm.Rules.Scene.CloudTime = options.StartTime;
   std::optional<TimedRun> run;
   if (options.HasLength() || options.Measured())
     run.emplace(GLForm.Rules, options);

@@ -30,6 +30,8 @@ int main()
   const ClientSize size = options.Size.value_or(
       ClientSize{FormDescription::kClientWidth, FormDescription::kClientHeight});
   TGLForm GLForm(TimerSystem, options.SwapInterval, size);
+  // Start-up set the clouds' clock to 0; no frame has been drawn yet.
+  GLForm.Rules.Scene.CloudTime = options.StartTime;
   std::optional<TimedRun> run;
   if (options.HasLength() || options.Measured())
     run.emplace(GLForm.Rules, options);

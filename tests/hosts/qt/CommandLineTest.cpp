@@ -420,3 +420,21 @@ TEST_F(FormTest, F11HeldDownTogglesOnce)
     press(true);
   EXPECT_FALSE(glForm.windowStates() & Qt::WindowFullScreen);
 }
+
+// The clouds' clock can start where a long run would be: the frozen frame a
+// week on is the one a third of a second in, which the frame at 0 is not.
+TEST(CommandLine, AStartTimeAWeekOnDrawsThePictureOfTheSameMomentOfTheDrift)
+{
+  QTemporaryDir folder;
+  const auto shotAt = [&](const QString& seconds) {
+    const QString shot = folder.filePath("at-" + seconds + ".png");
+    const Ran ran = runProgram({"--frozen-clock", "--start-time", seconds, "--screenshot", shot});
+    EXPECT_EQ(ran.status, 0) << ran.err.toStdString();
+    return QImage(shot).convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage soon = shotAt("0.37");
+  ASSERT_FALSE(soon.isNull());
+  // 604800 s are a week.
+  EXPECT_EQ(shotAt("604800.37"), soon);
+  EXPECT_NE(shotAt("0"), soon);
+}

@@ -79,8 +79,8 @@ TEST(CloudParameters, OffsetsKeepTheirPrecisionForYears)
     double repeatsPerHundredSeconds;
     std::size_t component;
   };
-  const Rate rates[kVertexParams] = {{6, 0},  {5.5, 1}, {-5, 0}, {4.5, 1},
-                                     {4, 1},  {-3.5, 1}, {3, 1}, {2.5, 1}};
+  const Rate rates[kVertexParams] = {{6, 0}, {5.5, 1},  {-5, 0}, {4.5, 1},
+                                     {4, 1}, {-3.5, 1}, {3, 1},  {2.5, 1}};
   constexpr double kFrame = 1.0 / 60;
   constexpr double kDay = 86400;
   struct Case {
