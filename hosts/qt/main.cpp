@@ -6,6 +6,7 @@
 #include "os/FrameHeap.h"
 #include "hosts/qt/LostDisplay.h"
 #include "app/TimedRun.h"
+#include "app/Validation.h"
 #include "frame/TimerUnit.h"
 #include "hosts/qt/WindowSystem.h"
 
@@ -90,6 +91,9 @@ int main(int argc, char* argv[])
   std::optional<TimedRun> run;
   if (options.HasLength() || options.Measured())
     run.emplace(GLForm.Rules, options);
+  std::optional<Validation> validation;
+  if (options.Validate)
+    validation.emplace(GLForm.Rules);
   if (options.SwapInterval != 0 && !GLForm.SwapControlled())
     std::fprintf(stderr, "nubivent: this driver offers no swap control; frames are presented as it "
                          "does by default\n");
@@ -104,6 +108,8 @@ int main(int argc, char* argv[])
   }
   if (run)
     status = run->Finish(status);
+  if (validation)
+    status = validation->Finish(status);
   // Leaving scope destroys the form, which runs its shutdown.
   return status;
 }

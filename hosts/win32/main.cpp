@@ -2,6 +2,7 @@
 #include "app/Application.h"
 #include "app/CommandLine.h"
 #include "app/TimedRun.h"
+#include "app/Validation.h"
 #include "frame/TimerUnit.h"
 #include "hosts/win32/Console.h"
 #include "hosts/win32/FormMain.h"
@@ -35,6 +36,9 @@ int main()
   std::optional<TimedRun> run;
   if (options.HasLength() || options.Measured())
     run.emplace(GLForm.Rules, options);
+  std::optional<Validation> validation;
+  if (options.Validate)
+    validation.emplace(GLForm.Rules);
   if (options.SwapInterval != 0 && !GLForm.SwapControlled()) {
     std::fputs("nubivent: this driver offers no swap control; frames are presented as it does by "
                "default\n",
@@ -52,6 +56,8 @@ int main()
   }
   if (run)
     status = run->Finish(status);
+  if (validation)
+    status = validation->Finish(status);
   std::fflush(stdout);
   // Leaving scope destroys the form, which runs its shutdown.
   return status;
