@@ -95,7 +95,7 @@ void Validation::framePresented()
   if (ended)
     return;
   if (compared == 0)
-    say(stdout, "drawn by " + DriverText(GL_RENDERER) + ", " + DriverText(GL_VERSION));
+    say(stdout, "drawn by " + DriverText(GL_RENDERER) + ", OpenGL " + DriverText(GL_VERSION));
   const ClientLayout layout = demo.Layout();
   const char* const model = kReferenceModels[compared];
   if (layout.Width != kValidationClient.Width || layout.Height != kValidationClient.Height) {
