@@ -18,10 +18,9 @@
 #include "tests/fixtures/RecordingHost.h"
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
