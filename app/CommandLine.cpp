@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "app/Validation.h"
 #include "os/Files.h"
 
 #include <algorithm>
@@ -48,6 +49,14 @@ constexpr Option kOptions[] = {
     {nullptr, "frozen-clock", nullptr,
      "Stop the frame clock: every frame lasts 0 s, so the clouds stand still and every run draws "
      "the same images, for screenshots to compare."},
+    {nullptr, "start-time", "SECONDS",
+     "Start the clouds' clock at SECONDS (0 or more, default 0) instead of 0, to see now how a "
+     "long run looks; with --frozen-clock, the picture at that time."},
+    {nullptr, "validate", nullptr,
+     "Check that this driver draws the clouds right: draw the frozen-clock frame of each model "
+     "(sky, quad, torus) at 800x680, compare each with the reference image installed with the "
+     "program, print \"ok\" or the share of its pixels that are off and by how much, and end with "
+     "status 0 when every model is ok, 1 otherwise. It takes none of the options above."},
 };
 // clang-format on
 
@@ -330,6 +339,24 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments,
   }
   o.Benchmark = last("benchmark") != nullptr;
   o.FrozenClock = last("frozen-clock") != nullptr;
+  if (const Given* start = last("start-time")) {
+    const auto read = ReadClockTime(start->value);
+    if (!read)
+      return failure("--start-time wants a number of seconds from 0 to " +
+                     std::to_string(static_cast<long long>(kLongestRunSeconds)) + ", not '" +
+                     start->value + "'");
+    o.StartTime = *read;
+  }
+  if (last("validate") != nullptr) {
+    // It draws frames of its own, at its own size, from a stopped clock.
+    for (const char* other : {"size", "fullscreen", "frames", "seconds", "benchmark", "results",
+                              "screenshot", "start-time"})
+      if (last(other) != nullptr)
+        return failure(std::string("--validate takes no --") + other);
+    o.Validate = true;
+    o.Size = kValidationClient;
+    o.FrozenClock = true;
+  }
   struct Output {
     const char* name;
     std::string& path;

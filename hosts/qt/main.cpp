@@ -6,6 +6,7 @@
 #include "os/FrameHeap.h"
 #include "hosts/qt/LostDisplay.h"
 #include "app/TimedRun.h"
+#include "app/Validation.h"
 #include "frame/TimerUnit.h"
 #include "hosts/qt/WindowSystem.h"
 
@@ -85,9 +86,14 @@ int main(int argc, char* argv[])
       ClientSize{FormDescription::kClientWidth, FormDescription::kClientHeight});
   TGLForm GLForm(TimerSystem, options.SwapInterval, QSize(size.Width, size.Height),
                  TitleBarOnThePlatform(chosenTitleBar, QGuiApplication::platformName()));
+  // Start-up set the clouds' clock to 0; no frame has been drawn yet.
+  GLForm.Rules.Scene.CloudTime = options.StartTime;
   std::optional<TimedRun> run;
   if (options.HasLength() || options.Measured())
     run.emplace(GLForm.Rules, options);
+  std::optional<Validation> validation;
+  if (options.Validate)
+    validation.emplace(GLForm.Rules);
   if (options.SwapInterval != 0 && !GLForm.SwapControlled())
     std::fprintf(stderr, "nubivent: this driver offers no swap control; frames are presented as it "
                          "does by default\n");
@@ -102,6 +108,8 @@ int main(int argc, char* argv[])
   }
   if (run)
     status = run->Finish(status);
+  if (validation)
+    status = validation->Finish(status);
   // Leaving scope destroys the form, which runs its shutdown.
   return status;
 }

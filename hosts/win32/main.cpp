@@ -2,6 +2,7 @@
 #include "app/Application.h"
 #include "app/CommandLine.h"
 #include "app/TimedRun.h"
+#include "app/Validation.h"
 #include "frame/TimerUnit.h"
 #include "hosts/win32/Console.h"
 #include "hosts/win32/FormMain.h"
@@ -30,9 +31,14 @@ int main()
   const ClientSize size = options.Size.value_or(
       ClientSize{FormDescription::kClientWidth, FormDescription::kClientHeight});
   TGLForm GLForm(TimerSystem, options.SwapInterval, size);
+  // Start-up set the clouds' clock to 0; no frame has been drawn yet.
+  GLForm.Rules.Scene.CloudTime = options.StartTime;
   std::optional<TimedRun> run;
   if (options.HasLength() || options.Measured())
     run.emplace(GLForm.Rules, options);
+  std::optional<Validation> validation;
+  if (options.Validate)
+    validation.emplace(GLForm.Rules);
   if (options.SwapInterval != 0 && !GLForm.SwapControlled()) {
     std::fputs("nubivent: this driver offers no swap control; frames are presented as it does by "
                "default\n",
@@ -50,6 +56,8 @@ int main()
   }
   if (run)
     status = run->Finish(status);
+  if (validation)
+    status = validation->Finish(status);
   std::fflush(stdout);
   // Leaving scope destroys the form, which runs its shutdown.
   return status;
