@@ -38,30 +38,50 @@ set(CPACK_NSIS_DISPLAY_NAME "Nubivent Demo")
 set(CPACK_NSIS_MUI_ICON ${CMAKE_BINARY_DIR}/hosts/win32/nubivent.ico)
 set(CPACK_NSIS_MUI_UNIICON ${CMAKE_BINARY_DIR}/hosts/win32/nubivent.ico)
 set(CPACK_NSIS_INSTALLED_ICON_NAME nubivent.exe)
-set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_MODIFY_PATH OFF)
-# The files of a running program cannot be replaced or removed: before the
-# installer writes or the uninstaller removes anything, each asks for the
-# program to be closed while it runs from the folder (its executable cannot
-# be opened for writing then). Cancelled, or silent (/S), it ends with status
-# 2 and has touched nothing, so that it can be run again once the program has
-# ended.
+# The files of a running program cannot be replaced or removed. Before the
+# installer writes or the uninstaller removes anything else, each removes the
+# program itself, which fails while it runs (from this folder); then it asks
+# for the program to be closed. Cancelled, or silent (/S), it stops there
+# (NSIS's status 2, stopped by the script) having touched nothing, so that it
+# can be run again once the program has ended. (Opening the running program for writing is no test:
+# wine allows it.)
 set(NUBIVENT_NSIS_WAIT_FOR_CLOSE [[
   nubiventCheck:
-  IfFileExists "$INSTDIR
-ubivent.exe" 0 nubiventClosed
   ClearErrors
-  FileOpen $0 "$INSTDIR
-ubivent.exe" a
-  IfErrors 0 nubiventOpened
-  MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION     "Nubivent Demo is running from $INSTDIR. Close it, then choose Retry."     /SD IDCANCEL IDRETRY nubiventCheck
-  SetErrorLevel 2
-  Quit
-  nubiventOpened:
-  FileClose $0
+  Delete "$INSTDIR\nubivent.exe"
+  IfErrors 0 nubiventClosed
+  MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
+    "Nubivent Demo is running from $INSTDIR. Close it, then choose Retry." \
+    /SD IDCANCEL IDRETRY nubiventCheck
+  Abort "Nubivent Demo is running from $INSTDIR: nothing was changed."
   nubiventClosed:
 ]])
-set(CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS "${NUBIVENT_NSIS_WAIT_FOR_CLOSE}")
+# An earlier install is removed first by its own uninstaller, run in place
+# (_?=) and waited for, which also stops where the program runs from the
+# earlier folder. CPack's own way of doing so (its uninstall before install)
+# takes the uninstaller's status 2 for a failure it shows in a box, which a
+# silent install never closes.
+set(NUBIVENT_NSIS_REMOVE_EARLIER [[
+  ReadRegStr $0 SHCTX "Software\Microsoft\Windows\CurrentVersion\Uninstall\@CPACK_PACKAGE_INSTALL_REGISTRY_KEY@" "UninstallString"
+  StrCmp $0 "" nubiventNoEarlier
+  StrCpy $1 $0 1
+  StrCmp $1 '"' 0 +2
+  StrCpy $0 $0 "" 1
+  StrCpy $1 $0 1 -1
+  StrCmp $1 '"' 0 +2
+  StrCpy $0 $0 -1
+  IfFileExists $0 0 nubiventNoEarlier
+  StrLen $1 "\Uninstall.exe"
+  StrCpy $2 $0 -$1
+  ExecWait '"$0" /S _?=$2' $1
+  StrCmp $1 0 nubiventNoEarlier
+  Abort "The earlier install in $2 could not be removed (its uninstaller ended with $1): nothing was changed."
+  nubiventNoEarlier:
+]])
+string(CONFIGURE "${NUBIVENT_NSIS_REMOVE_EARLIER}" NUBIVENT_NSIS_REMOVE_EARLIER @ONLY)
+set(CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS
+    "${NUBIVENT_NSIS_WAIT_FOR_CLOSE}${NUBIVENT_NSIS_REMOVE_EARLIER}")
 set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "${NUBIVENT_NSIS_WAIT_FOR_CLOSE}")
 # The commands reach NSIS as they are written here.
 set(CPACK_VERBATIM_VARIABLES ON)

@@ -51,10 +51,13 @@ add_test(NAME win32_program_dpi
           $<TARGET_FILE:dialog_probe> ${PROJECT_VERSION} dpi_scaling)
 set_tests_properties(win32_program_dpi PROPERTIES ENVIRONMENT NUBIVENT_TEST_SCREEN=1920x1200x24)
 
-# The installer that cpack makes (scripts/windows.sh build), installed and
-# uninstalled in the session's prefix.
+# The installer and the ZIP that cpack makes (scripts/windows.sh build): the
+# installer installed and uninstalled in the session's prefix, the program
+# running and not, and the ZIP unpacked under a long path.
 add_test(NAME win32_installer
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/hosts/win32/installer-test.sh
-          ${CMAKE_BINARY_DIR}/packages/Nubivent-${PROJECT_VERSION}-win64.exe $<TARGET_FILE:nubivent>)
+          ${CMAKE_BINARY_DIR}/packages/Nubivent-${PROJECT_VERSION}-win64.exe
+          ${CMAKE_BINARY_DIR}/packages/Nubivent-${PROJECT_VERSION}-win64.zip $<TARGET_FILE:nubivent>
+          $<TARGET_FILE:dialog_probe>)
 # Each other's windows and dialogs would be in the way.
 set_tests_properties(win32_program win32_installer PROPERTIES RUN_SERIAL TRUE)

@@ -2,9 +2,14 @@
 // own texts and fields. Run under wine beside the program, in the same wine
 // session, it finds a dialog by its caption and reads or fills it.
 //
-//   dialog_probe box CAPTION             waits for a message box, prints
+//   dialog_probe box CAPTION [BUTTON]    waits for a message box, prints
 //                                        "text: ..." (carriage returns as
-//                                        \r) and "icon: yes|no", then OK
+//                                        \r) and "icon: yes|no", then
+//                                        presses BUTTON: ok (the default),
+//                                        retry, cancel, or none
+//   dialog_probe press CAPTION ID        waits for a dialog and presses its
+//                                        button of that ID (an installer's
+//                                        Next is 1)
 //   dialog_probe colour TITLE            waits for the colour dialog, prints
 //                                        its colour "red green blue"
 //   dialog_probe colour TITLE R G B      the same, then sets the colour in
@@ -95,9 +100,54 @@ void press(HWND dialog, int button)
                reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
 }
 
-int box(const std::wstring& caption)
+// A message box of that caption, once it is shown: a dialog that holds the
+// box's text, which another dialog of the same caption (an installer's own
+// window) does not.
+HWND waitForBox(const std::wstring& caption)
 {
-  HWND dialog = waitForDialog(caption);
+  struct Search {
+    const std::wstring* caption;
+    HWND found;
+  };
+  const DWORD started = GetTickCount();
+  while (GetTickCount() - started < kWaitMs) {
+    Search search{&caption, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+          auto* wanted = reinterpret_cast<Search*>(data);
+          wchar_t className[16] = {};
+          GetClassNameW(window, className, 16);
+          if (lstrcmpW(className, L"#32770") == 0 && IsWindowVisible(window) &&
+              textOf(window) == *wanted->caption && GetDlgItem(window, kBoxText) != nullptr) {
+            wanted->found = window;
+            return FALSE;
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (search.found != nullptr)
+      return search.found;
+    Sleep(20);
+  }
+  std::fprintf(stderr, "dialog_probe: no message box \"%s\" within %lu ms\n",
+               utf8(caption).c_str(), kWaitMs);
+  std::exit(1);
+}
+
+int box(const std::wstring& caption, const std::string& button)
+{
+  int pressed = 0;
+  if (button == "ok")
+    pressed = IDOK;
+  else if (button == "retry")
+    pressed = IDRETRY;
+  else if (button == "cancel")
+    pressed = IDCANCEL;
+  else if (button != "none") {
+    std::fprintf(stderr, "dialog_probe: no button %s\n", button.c_str());
+    return 2;
+  }
+  HWND dialog = waitForBox(caption);
   std::string text = utf8(textOf(GetDlgItem(dialog, kBoxText)));
   std::string shown;
   for (const char c : text) {
@@ -110,7 +160,8 @@ int box(const std::wstring& caption)
   }
   std::printf("text: %s\nicon: %s\n", shown.c_str(), showsIcon(dialog) ? "yes" : "no");
   std::fflush(stdout);
-  press(dialog, IDOK);
+  if (pressed != 0)
+    press(dialog, pressed);
   return 0;
 }
 
@@ -176,14 +227,19 @@ int resources(const std::wstring& program)
 int main(int argc, char* argv[])
 {
   if (argc < 3) {
-    std::fputs("usage: dialog_probe box|colour|cancel CAPTION [R G B] | resources PROGRAM\n",
+    std::fputs("usage: dialog_probe box CAPTION [BUTTON] | press CAPTION ID | colour|cancel CAPTION "
+               "[R G B] | resources PROGRAM\n",
                stderr);
     return 2;
   }
   const std::string command = argv[1];
   const std::wstring caption = wide(argv[2]);
   if (command == "box")
-    return box(caption);
+    return box(caption, argc > 3 ? argv[3] : "ok");
+  if (command == "press" && argc > 3) {
+    press(waitForDialog(caption), std::atoi(argv[3]));
+    return 0;
+  }
   if (command == "colour")
     return colour(caption, argc, argv);
   if (command == "resources")
