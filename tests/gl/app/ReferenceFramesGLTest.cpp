@@ -15,6 +15,7 @@
 #include "clouds/NoiseTextures.h"
 #include "core/Clock.h"
 #include "core/DriverText.h"
+#include "tests/fixtures/DataFolder.h"
 #include "tests/fixtures/RecordingHost.h"
 
 #include <clocale>
@@ -29,7 +30,7 @@ namespace fs = std::filesystem;
 
 fs::path repository()
 {
-  return fs::path(__FILE__).parent_path() / ".." / ".." / "..";
+  return fixtures::SourceFolder();
 }
 
 // The size --validate draws at, whose references are installed with the

@@ -129,8 +129,8 @@ HWND waitForBox(const std::wstring& caption)
       return search.found;
     Sleep(20);
   }
-  std::fprintf(stderr, "dialog_probe: no message box \"%s\" within %lu ms\n",
-               utf8(caption).c_str(), kWaitMs);
+  std::fprintf(stderr, "dialog_probe: no message box \"%s\" within %lu ms\n", utf8(caption).c_str(),
+               kWaitMs);
   std::exit(1);
 }
 
@@ -227,9 +227,10 @@ int resources(const std::wstring& program)
 int main(int argc, char* argv[])
 {
   if (argc < 3) {
-    std::fputs("usage: dialog_probe box CAPTION [BUTTON] | press CAPTION ID | colour|cancel CAPTION "
-               "[R G B] | resources PROGRAM\n",
-               stderr);
+    std::fputs(
+        "usage: dialog_probe box CAPTION [BUTTON] | press CAPTION ID | colour|cancel CAPTION "
+        "[R G B] | resources PROGRAM\n",
+        stderr);
     return 2;
   }
   const std::string command = argv[1];
