@@ -194,14 +194,18 @@ buildPackage() {
   fi
   rm -f "$buildRoot"/build/*.deb "$buildRoot"/build/*.changes "$buildRoot"/build/*.buildinfo \
     "$buildRoot"/build/*.dsc "$buildRoot"/build/*.tar.*
+  # Without a network, as Debian's build machines build: nothing is fetched,
+  # and the X servers and buses the tests start share no abstract socket with
+  # this machine's.
   step "dpkg-buildpackage -us -uc -b (tests: $tests)" "$area/dpkg-buildpackage.log" \
-    chroot "$buildRoot" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
+    unshare --net chroot "$buildRoot" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
       DEB_BUILD_OPTIONS="$options" DEB_BUILD_PROFILES="$profiles" \
       sh -c 'cd /build/nubivent && dpkg-buildpackage -us -uc -b'
-  # The source package too, for lintian to judge its debian/ folder.
+  # The source package too, from a tree as it was before the build, for
+  # lintian to judge what it holds.
+  exportSource "$buildRoot/build/source/nubivent"
   step "dpkg-source -b" "$area/dpkg-source.log" \
-    chroot "$buildRoot" sh -c 'cd /build && rm -rf source && mkdir source && cd source &&
-      cp -a ../nubivent nubivent && rm -rf nubivent/obj-* && dpkg-source -b nubivent'
+    chroot "$buildRoot" sh -c 'cd /build/source && dpkg-source -b nubivent'
   unmountAll
   rm -rf "$out"
   mkdir -p "$out"
@@ -219,7 +223,7 @@ buildPackage() {
   fi
   echo "$verdict" >"$out/lintian.log"
   say "lintian: no error and no warning${verdict:+ ($(wc -l <<<"$verdict") other tags, in build-package/out/lintian.log)}"
-  say "built: $(cd "$out" && ls *.deb)"
+  say "built: $(cd "$out" && echo *.deb)"
 }
 
 # --- The package's test --------------------------------------------------------------
