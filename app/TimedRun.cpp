@@ -7,6 +7,7 @@
 #include "os/Files.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -86,9 +87,10 @@ void TimedRun::windowNeverShown()
 {
   if (presented > 0 || ended)
     return;
+  // A full stop whatever the locale, as in every line the program prints.
   char seconds[32];
-  std::snprintf(seconds, sizeof seconds, "%g", waitForWindowMs / 1000.0);
-  failure = std::string("nubivent: the window was never shown within ") + seconds +
+  const auto written = std::to_chars(seconds, seconds + sizeof seconds, waitForWindowMs / 1000.0);
+  failure = "nubivent: the window was never shown within " + std::string(seconds, written.ptr) +
             " s, so no frame was drawn\n";
   shotTaken = true; // there is nothing to take
   end();

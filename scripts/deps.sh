@@ -49,7 +49,7 @@ screenshot=(xauth)
 fuzz=(clang libclang-rt-14-dev)
 # GoogleTest, the gl tier's EGL, libpng to read the screenshot back with
 # another decoder than the one that wrote it, Wayland sessions for the
-# windowed tests, a German locale for the heads-up text, and the package
+# windowed tests, German and French locales (decimal commas), and the package
 # test's tools: the validators, file, which cpack runs beside dpkg-shlibdeps
 # to find the package's library dependencies, and lintian; man (man-db),
 # which shows the manual page; and clang-format, which checks the layout of
@@ -123,9 +123,13 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-# A locale whose decimal separator is a comma, for the heads-up text's tests.
-if printf '%s\n' "$@" | grep -qx test &&
-   ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
-  echo "deps.sh: making the de_DE.UTF-8 locale"
-  "${sudo[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8
+# Locales whose decimal separator is a comma: the heads-up text follows
+# them, the report and its JSON do not.
+if printf '%s\n' "$@" | grep -qx test; then
+  for locale in de_DE fr_FR; do
+    if ! locale -a 2>/dev/null | grep -qi "^$locale\.utf-\?8\$"; then
+      echo "deps.sh: making the $locale.UTF-8 locale"
+      "${sudo[@]}" localedef -i "$locale" -f UTF-8 "$locale.UTF-8"
+    fi
+  done
 fi
