@@ -1,0 +1,121 @@
+// The real program with the settings users have: their locale, their
+// desktop's colours, a terminal's Ctrl-C.
+#include "tests/hosts/qt/FormHarness.h"
+
+#include "tests/fixtures/CommaLocale.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+struct Ended {
+  int status = -1;
+  QString out;
+  QString err;
+};
+
+// The program run to its end with extra set in its environment.
+Ended runToItsEnd(const QStringList& arguments, const QProcessEnvironment& extra)
+{
+  QProcess program;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const QString& name : extra.keys())
+    environment.insert(name, extra.value(name));
+  if (!PreloadWith("").empty())
+    environment.insert("LD_PRELOAD", QString::fromStdString(PreloadWith("")));
+  program.setProcessEnvironment(environment);
+  program.start(QString::fromStdString(ProgramUnderTest()), arguments);
+  Ended ended;
+  if (!program.waitForFinished(60000)) {
+    program.kill();
+    program.waitForFinished();
+    ended.err = QStringLiteral("did not end within a minute");
+    return ended;
+  }
+  ended.status = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+  ended.out = QString::fromLocal8Bit(program.readAllStandardOutput());
+  ended.err = QString::fromLocal8Bit(program.readAllStandardError());
+  return ended;
+}
+
+} // namespace
+
+// In a locale with a decimal comma the report and the JSON still write
+// numbers with a full stop (they are for programs), while the heads-up text
+// shows the comma the user's locale has. The clock stands still, so every
+// frame time is 0 and the report's whole text is known; the images are the
+// same but for the two lines of the cloud scales.
+TEST(UserLocale, TheReportAndTheJsonAreTheSameTheHeadsUpTextIsTheUsers)
+{
+  QTemporaryDir folder;
+  QImage plain;
+  for (const fixtures::UserLocale& locale : fixtures::UserLocales()) {
+    SCOPED_TRACE(locale.Name);
+    const QString name = QString::fromStdString(locale.Names[0]);
+    const QString results = folder.filePath(name + ".json");
+    const QString shot = folder.filePath(name + ".png");
+    QProcessEnvironment environment;
+    environment.insert("LC_ALL", name);
+    const Ended ended = runToItsEnd({"--frozen-clock", "--frames", "20", "--benchmark",
+                                     "--results", results, "--screenshot", shot},
+                                    environment);
+    ASSERT_EQ(ended.status, 0) << ended.err.toStdString();
+    // A locale the system lacks falls back to C, and the row would prove
+    // nothing: the C library warns of it through the toolkit.
+    ASSERT_FALSE(ended.err.contains("locale")) << ended.err.toStdString();
+
+    QFile file(results);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QJsonParseError error{};
+    const QJsonObject json = QJsonDocument::fromJson(file.readAll(), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    EXPECT_EQ(json["frames"].toInt(), 19);
+    const QJsonObject times = json["frame_time_ms"].toObject();
+    const QJsonObject rates = json["fps"].toObject();
+    for (const QJsonValue& zero :
+         {json["seconds"], times["mean"], times["median"], times["p99"], rates["mean"],
+          rates["one_percent_low"]}) {
+      EXPECT_TRUE(zero.isDouble());
+      EXPECT_EQ(zero.toDouble(-1), 0.0);
+    }
+    const QString expected =
+        QStringLiteral(
+            "frames: 19 in 0.00 s (the first frame, which takes in start-up, is left out)\n"
+            "frame time: mean 0.00 ms, median 0.00 ms, 99th percentile 0.00 ms\n"
+            "frame rate: mean 0.0 fps, 1 % low 0.0 fps\n"
+            "renderer: %1, OpenGL %2\n"
+            "window: 800 x 680 (800 x 680 device pixels), swap interval 0%3\n")
+            .arg(json["renderer"].toString(), json["gl_version"].toString(),
+                 json["swap_controlled"].toBool()
+                     ? QString()
+                     : QStringLiteral(" (the driver offers no swap control)"));
+    EXPECT_EQ(ended.out.toStdString(), expected.toStdString());
+
+    // The scales' lines lie from 47 to 78 units down the 480 of the text's
+    // screen, which covers the 680 rows of the client.
+    const QImage image = QImage(shot).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(image.isNull());
+    if (plain.isNull()) {
+      plain = image; // the C locale's, with full stops
+      continue;
+    }
+    ASSERT_EQ(image.size(), plain.size());
+    int top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (image.pixel(x, y) != plain.pixel(x, y)) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    ASSERT_GE(bottom, 0) << "the heads-up text shows no decimal comma";
+    EXPECT_GE(top, 47 * 680 / 480);
+    EXPECT_LE(bottom, 78 * 680 / 480 + 1);
+  }
+}
