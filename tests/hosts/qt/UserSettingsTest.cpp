@@ -63,8 +63,8 @@ TEST(UserLocale, TheReportAndTheJsonAreTheSameTheHeadsUpTextIsTheUsers)
     const QString shot = folder.filePath(name + ".png");
     QProcessEnvironment environment;
     environment.insert("LC_ALL", name);
-    const Ended ended = runToItsEnd({"--frozen-clock", "--frames", "20", "--benchmark",
-                                     "--results", results, "--screenshot", shot},
+    const Ended ended = runToItsEnd({"--frozen-clock", "--frames", "20", "--benchmark", "--results",
+                                     results, "--screenshot", shot},
                                     environment);
     ASSERT_EQ(ended.status, 0) << ended.err.toStdString();
     // A locale the system lacks falls back to C, and the row would prove
@@ -79,9 +79,8 @@ TEST(UserLocale, TheReportAndTheJsonAreTheSameTheHeadsUpTextIsTheUsers)
     EXPECT_EQ(json["frames"].toInt(), 19);
     const QJsonObject times = json["frame_time_ms"].toObject();
     const QJsonObject rates = json["fps"].toObject();
-    for (const QJsonValue& zero :
-         {json["seconds"], times["mean"], times["median"], times["p99"], rates["mean"],
-          rates["one_percent_low"]}) {
+    for (const QJsonValue& zero : {json["seconds"], times["mean"], times["median"], times["p99"],
+                                   rates["mean"], rates["one_percent_low"]}) {
       EXPECT_TRUE(zero.isDouble());
       EXPECT_EQ(zero.toDouble(-1), 0.0);
     }
