@@ -47,7 +47,8 @@ constexpr Option kOptions[] = {
      "length), then end."},
     {nullptr, "frozen-clock", nullptr,
      "Stop the frame clock: every frame lasts 0 s, so the clouds stand still and every run draws "
-     "the same images, for screenshots to compare."},
+     "the same images, for screenshots to compare. A run then takes its length from --frames, "
+     "not --seconds, which is refused with it."},
 };
 // clang-format on
 
@@ -330,6 +331,13 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments,
   }
   o.Benchmark = last("benchmark") != nullptr;
   o.FrozenClock = last("frozen-clock") != nullptr;
+  // A run's seconds are counted on the frame clock, which a frozen clock
+  // keeps at 0: such a run would never end. A length in frames says the
+  // same and draws the same images on every machine, which is what a frozen
+  // clock is for.
+  if (o.FrozenClock && o.Seconds)
+    return failure("--seconds does not go with --frozen-clock, whose frames last 0 s: the run "
+                   "would never end (--frames gives it a length)");
   struct Output {
     const char* name;
     std::string& path;

@@ -78,6 +78,9 @@ TEST(CommandLineValues, TheHostsOptionsAreLetThroughInTheirOrder)
 
 TEST(CommandLineValues, EachMistakeIsNamedInOneLine)
 {
+  const std::string kSecondsOnAFrozenClock =
+      "--seconds does not go with --frozen-clock, whose frames last 0 s: the run would never end "
+      "(--frames gives it a length)";
   struct Case {
     std::vector<std::string> arguments;
     std::string message;
@@ -96,6 +99,10 @@ TEST(CommandLineValues, EachMistakeIsNamedInOneLine)
       // refuses it.
       {{"--size", "--frames"}, "--size wants WIDTHxHEIGHT, each 1 to 16384, not '--frames'"},
       {{"--frames", "-3"}, "--frames wants a whole number of 1 or more, not '-3'"},
+      // A frozen clock never counts a second, in either order, with a
+      // length in frames too.
+      {{"--seconds", "2", "--frozen-clock"}, kSecondsOnAFrozenClock},
+      {{"--frozen-clock", "--frames", "3", "--seconds=0.5"}, kSecondsOnAFrozenClock},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
