@@ -61,8 +61,10 @@ tests=(
 # The desktops the window tests read the display back on, beside weston:
 # openbox on the X server (xprop tells when it manages the screen), GNOME's
 # mutter and KDE's KWin with its window decoration, both with a session bus,
-# and the Wayland client library the screenshots of weston are taken with.
-desktops=(openbox x11-utils mutter kwin-wayland kwin-style-breeze dbus libwayland-dev)
+# the Wayland client library the screenshots of weston are taken with, and
+# Qt's GTK platform theme, which brings a GNOME desktop's colours and dialogs.
+desktops=(openbox x11-utils mutter kwin-wayland kwin-style-breeze dbus libwayland-dev
+          qt6-gtk-platformtheme)
 
 # The bare Wayland loop of the benchmarks: the client and EGL headers, the
 # protocol descriptions its xdg-shell code is generated from (the scanner

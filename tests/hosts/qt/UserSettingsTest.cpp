@@ -2,15 +2,20 @@
 // desktop's colours, a terminal's Ctrl-C.
 #include "tests/hosts/qt/FormHarness.h"
 
+#include "frame/PanelInk.h"
 #include "tests/fixtures/CommaLocale.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdint>
+#include <tuple>
 #include <string>
 
 namespace {
@@ -45,7 +50,106 @@ Ended runToItsEnd(const QStringList& arguments, const QProcessEnvironment& extra
   return ended;
 }
 
+PanelColor colourOf(QRgb pixel)
+{
+  return PanelColor::FromRGB(std::uint8_t(qRed(pixel)), std::uint8_t(qGreen(pixel)),
+                             std::uint8_t(qBlue(pixel)));
+}
+
+QPalette paletteOf(QColor window, QColor text)
+{
+  QPalette palette(window);
+  palette.setColor(QPalette::Window, window);
+  palette.setColor(QPalette::WindowText, text);
+  return palette;
+}
+
+// How a panel reads as the display shows it: the lowest contrast of its
+// border's pixels with its colour, the highest of its caption's (the glyphs'
+// smoothed edges lie between the ink and the fill, their cores are the ink).
+struct Reading {
+  double border = 21;
+  double caption = 1;
+};
+
+Reading readPanel(const QImage& shown, const PixelRect& rect, int border, PanelColor fill)
+{
+  Reading reading;
+  for (int y = rect.Y; y < rect.Y + rect.Height; ++y)
+    for (int x = rect.X; x < rect.X + rect.Width; ++x) {
+      const PanelColor pixel = colourOf(shown.pixel(x, y));
+      const bool onBorder = y < rect.Y + border || y >= rect.Y + rect.Height - border ||
+                            x < rect.X + border || x >= rect.X + rect.Width - border;
+      if (onBorder)
+        reading.border = std::min(reading.border, ContrastRatio(pixel, fill));
+      else
+        reading.caption = std::max(reading.caption, ContrastRatio(pixel, fill));
+    }
+  return reading;
+}
+
+class PanelInkTest : public FormTest {};
+
 } // namespace
+
+// The captions and the panels' borders read on every colour in every
+// palette: the session's own (the default, or GTK's dark Adwaita where the
+// session is started with it), a dark one, and the two high-contrast ones.
+// Measured on the pixels the display shows.
+TEST_F(PanelInkTest, CaptionsAndBordersReadOnEveryPanelInEveryPalette)
+{
+  TGLForm& glForm = MakeForm();
+  if (qgetenv("QT_QPA_PLATFORMTHEME") == "gtk3" && qgetenv("GTK_THEME").endsWith(":dark")) {
+    // Else the session's row would not be the dark theme's.
+    ASSERT_LT(QGuiApplication::palette().color(QPalette::Window).lightness(), 128)
+        << "GTK's dark theme did not reach the toolkit";
+  }
+  struct Palette {
+    const char* name;
+    QPalette palette;
+  };
+  const Palette palettes[] = {
+      {"the session's", QGuiApplication::palette()},
+      {"dark: Adwaita's colours", paletteOf(QColor(53, 53, 53), QColor(238, 238, 236))},
+      {"high contrast, white on black", paletteOf(Qt::black, Qt::white)},
+      {"high contrast, black on white", paletteOf(Qt::white, Qt::black)},
+  };
+  struct Colours {
+    const char* name;
+    PanelColor bak, col1, col2;
+  };
+  const Colours colourSets[] = {
+      {"the start colours", PanelColor::FromRGB(102, 128, 174), PanelColor::FromRGB(226, 226, 226),
+       PanelColor::FromRGB(255, 255, 225)},
+      {"black, navy and yellow", PanelColor::FromRGB(0, 0, 0), PanelColor::FromRGB(0, 0, 128),
+       PanelColor::FromRGB(255, 255, 0)},
+      // #777777 lies where black and white read about as well.
+      {"white, mid grey and green", PanelColor::FromRGB(255, 255, 255),
+       PanelColor::FromRGB(0x77, 0x77, 0x77), PanelColor::FromRGB(0, 128, 0)},
+  };
+  for (const Palette& palette : palettes) {
+    QGuiApplication::setPalette(palette.palette);
+    for (const Colours& colours : colourSets) {
+      SCOPED_TRACE(std::string(palette.name) + ", " + colours.name);
+      glForm.BakPanel->SetColor(colours.bak);
+      glForm.Col1Panel->SetColor(colours.col1);
+      glForm.Col2Panel->SetColor(colours.col2);
+      QCoreApplication::processEvents();
+      DrawFrame();
+      const QImage shown = Shown();
+      const ClientLayout layout = glForm.Layout();
+      for (const auto& [rect, fill, caption] :
+           {std::tuple{layout.BakPanel, colours.bak, "Background"},
+            std::tuple{layout.Col1Panel, colours.col1, "Colour 1"},
+            std::tuple{layout.Col2Panel, colours.col2, "Colour 2"}}) {
+        SCOPED_TRACE(caption);
+        const Reading reading = readPanel(shown, rect, layout.Border, fill);
+        EXPECT_GE(reading.border, kReadableContrast);
+        EXPECT_GE(reading.caption, kReadableContrast);
+      }
+    }
+  }
+}
 
 // In a locale with a decimal comma the report and the JSON still write
 // numbers with a full stop (they are for programs), while the heads-up text
