@@ -60,6 +60,13 @@ constexpr const char* kKeys =
     "raise the first cloud scale, 3 and 4 the second; Page Up and Page Down\n"
     "tilt the camera; F11 toggles full screen. A click on a colour panel picks\n"
     "its colour.\n";
+// The end of a run, and the status each way of ending gives.
+constexpr const char* kExitStatus =
+    "Exit status: 0 once the window is closed or the run's length is reached;\n"
+    "1 without a display to draw on or files that could not be written; 2 for a\n"
+    "bad option. Ctrl-C (SIGINT; in a Windows console Ctrl-Break too) ends a\n"
+    "run as Escape does, its report and files still written, with 130, and\n"
+    "SIGTERM the same way with 143; a second one ends the program at once.\n";
 
 // The help's layout: names indented by two, the descriptions in a column
 // one blank after the longest names, wrapped within 79 columns.
@@ -114,7 +121,7 @@ std::string helpText()
       names.clear();
     }
   }
-  return text + "\n" + kKeys;
+  return text + "\n" + kKeys + "\n" + kExitStatus;
 }
 
 // Every line the program prints itself begins with its name; a mistake on

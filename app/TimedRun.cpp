@@ -96,6 +96,23 @@ void TimedRun::windowNeverShown()
   end();
 }
 
+void TimedRun::EndNow()
+{
+  if (ended || ending)
+    return;
+  if (options.Screenshot.empty() || shotTaken) {
+    end();
+  } else if (presented == 0) {
+    notice = "nubivent: the run ended before its first frame, so no screenshot was taken\n";
+    shotTaken = true;
+    end();
+  } else {
+    // As a run of seconds ends: one more frame, kept for the picture.
+    ending = true;
+    demo.KeepFrames(true);
+  }
+}
+
 void TimedRun::end()
 {
   if (!options.Screenshot.empty() && !shotTaken) {
@@ -135,6 +152,7 @@ int TimedRun::Finish(int loopStatus)
         failure += "nubivent: cannot write the results " + options.Results + "\n";
     }
   }
+  std::fputs(notice.c_str(), stderr);
   if (!failure.empty()) {
     std::fputs(failure.c_str(), stderr);
     return 1;

@@ -1,8 +1,10 @@
 // Nubivent Demo: animated procedural clouds.
 #include "app/Application.h"
 #include "app/CommandLine.h"
+#include "app/RequestedEnd.h"
 #include "core/Clock.h"
 #include "hosts/qt/FormMain.h"
+#include "os/EndRequests.h"
 #include "os/FrameHeap.h"
 #include "hosts/qt/LostDisplay.h"
 #include "app/TimedRun.h"
@@ -15,6 +17,7 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
+#include <QSocketNotifier>
 
 #include <cstdio>
 #include <optional>
@@ -34,6 +37,9 @@ int main(int argc, char* argv[])
   if (const std::optional<int> status = commandLine.EndsAtOnce())
     return *status;
   const RunOptions& options = commandLine.Options;
+  // From here a request to end (Ctrl-C, SIGTERM) waits for the message loop,
+  // which ends the run with its report.
+  const EndRequestWatch endRequestWatch = WatchEndRequests();
 
   // The frame timer starts now, so the first frame measures all of start-up.
   static const SteadyClock steadyClock;
@@ -88,6 +94,14 @@ int main(int argc, char* argv[])
   std::optional<TimedRun> run;
   if (options.HasLength() || options.Measured())
     run.emplace(GLForm.Rules, options);
+  // Ctrl-C in the terminal and SIGTERM end the run as Escape does.
+  RequestedEnd requestedEnd(GLForm.Rules, run ? &*run : nullptr);
+  QSocketNotifier endRequests(endRequestWatch.Descriptor, QSocketNotifier::Read);
+  endRequests.setEnabled(endRequestWatch.Descriptor >= 0);
+  QObject::connect(&endRequests, &QSocketNotifier::activated, [&requestedEnd] {
+    if (const std::optional<int> requested = TakeEndRequest())
+      Application().Guarded([&] { requestedEnd.Requested(*requested); });
+  });
   if (options.SwapInterval != 0 && !GLForm.SwapControlled())
     std::fprintf(stderr, "nubivent: this driver offers no swap control; frames are presented as it "
                          "does by default\n");
@@ -102,6 +116,7 @@ int main(int argc, char* argv[])
   }
   if (run)
     status = run->Finish(status);
+  status = requestedEnd.Status(status);
   // Leaving scope destroys the form, which runs its shutdown.
   return status;
 }

@@ -27,6 +27,8 @@ constexpr int kIconResource = 1;
 
 // The bit of a key message's lParam that says the key was down already.
 constexpr LPARAM kRepeatedKey = LPARAM(1) << 30;
+// Posted from the console's own thread when a request to end has come.
+constexpr UINT kEndRequestedMessage = WM_APP + 1;
 
 void registerClass(HINSTANCE instance, WNDPROC procedure)
 {
@@ -294,6 +296,12 @@ void TGLForm::Close()
   PostQuitMessage(0);
 }
 
+void TGLForm::WakeForEndRequest(HWND window)
+{
+  if (window != nullptr)
+    PostMessageW(window, kEndRequestedMessage, 0, 0);
+}
+
 void TGLForm::Quit()
 {
   PostQuitMessage(0);
@@ -423,6 +431,10 @@ LRESULT TGLForm::handle(UINT message, WPARAM wParam, LPARAM lParam)
     Application().Guarded(action);
     return 0;
   }
+  case kEndRequestedMessage:
+    if (EndRequested)
+      Application().Guarded(EndRequested);
+    return 0;
   case WM_CLOSE:
     // The close button, as Escape.
     Close();

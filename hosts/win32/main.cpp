@@ -1,12 +1,14 @@
 // Nubivent Demo on Windows: animated procedural clouds.
 #include "app/Application.h"
 #include "app/CommandLine.h"
+#include "app/RequestedEnd.h"
 #include "app/TimedRun.h"
 #include "frame/TimerUnit.h"
 #include "hosts/win32/Console.h"
 #include "hosts/win32/FormMain.h"
 #include "hosts/win32/PerformanceClock.h"
 #include "hosts/win32/Process.h"
+#include "os/EndRequests.h"
 
 #include <cstdio>
 #include <optional>
@@ -33,6 +35,13 @@ int main()
   std::optional<TimedRun> run;
   if (options.HasLength() || options.Measured())
     run.emplace(GLForm.Rules, options);
+  // Ctrl-C and Ctrl-Break in the console end the run as Escape does.
+  RequestedEnd requestedEnd(GLForm.Rules, run ? &*run : nullptr);
+  GLForm.EndRequested = [&requestedEnd] {
+    if (const std::optional<int> requested = TakeEndRequest())
+      requestedEnd.Requested(*requested);
+  };
+  WatchEndRequests([window = GLForm.Handle()] { TGLForm::WakeForEndRequest(window); });
   if (options.SwapInterval != 0 && !GLForm.SwapControlled()) {
     std::fputs("nubivent: this driver offers no swap control; frames are presented as it does by "
                "default\n",
@@ -50,6 +59,7 @@ int main()
   }
   if (run)
     status = run->Finish(status);
+  status = requestedEnd.Status(status);
   std::fflush(stdout);
   // Leaving scope destroys the form, which runs its shutdown.
   return status;

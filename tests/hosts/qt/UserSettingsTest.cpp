@@ -12,6 +12,9 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include <signal.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -220,5 +223,77 @@ TEST(UserLocale, TheReportAndTheJsonAreTheSameTheHeadsUpTextIsTheUsers)
     ASSERT_GE(bottom, 0) << "the heads-up text shows no decimal comma";
     EXPECT_GE(top, 47 * 680 / 480);
     EXPECT_LE(bottom, 78 * 680 / 480 + 1);
+  }
+}
+
+// Ctrl-C in the terminal (SIGINT) and the system's request to stop (SIGTERM)
+// end a run as Escape does: the report printed, the JSON and the screenshot
+// written, then the status a shell gives for the signal, 128 and its
+// number. A plain run ends with the status alone. The signal is sent once the
+// frame probe has seen ten frames presented.
+TEST(EndRequest, ASignalEndsTheRunAsEscapeDoesWithItsReport)
+{
+  struct Case {
+    const char* name;
+    int signalNumber;
+    int status;
+    bool reported;
+  };
+  const Case cases[] = {
+      {"SIGINT, a long run with its report and files", SIGINT, 130, true},
+      {"SIGTERM, the same", SIGTERM, 143, true},
+      {"SIGTERM, a plain run", SIGTERM, 143, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    [&] {
+      QTemporaryDir folder;
+      const QString results = folder.filePath("run.json");
+      const QString shot = folder.filePath("shot.png");
+      const QString probed = folder.filePath("probe.txt");
+      QStringList arguments;
+      if (c.reported)
+        arguments = QStringList{"--frames", "100000000",    "--benchmark", "--results",
+                                results,    "--screenshot", shot};
+      QProcess program;
+      QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+      environment.insert("LD_PRELOAD", QString::fromStdString(PreloadWith(NUBIVENT_FRAME_PROBE)));
+      environment.insert("NUBIVENT_PROBE_FRAMES", "10");
+      environment.insert("NUBIVENT_PROBE_REPORT", probed);
+      program.setProcessEnvironment(environment);
+      program.start(QString::fromStdString(ProgramUnderTest()), arguments);
+      ASSERT_TRUE(program.waitForStarted(10000));
+      const auto tenFramesShown = [&] {
+        QFile report(probed);
+        return report.open(QIODevice::ReadOnly) && report.readAll().startsWith("frames 10 ");
+      };
+      if (!QTest::qWaitFor(tenFramesShown, 60000)) {
+        program.kill();
+        program.waitForFinished();
+        FAIL() << "ten frames were not presented within a minute";
+      }
+      ASSERT_EQ(::kill(pid_t(program.processId()), c.signalNumber), 0);
+      ASSERT_TRUE(program.waitForFinished(30000));
+      EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "the signal ended it";
+      EXPECT_EQ(program.exitCode(), c.status);
+      const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
+      EXPECT_EQ(program.readAllStandardError(), QByteArray());
+      if (!c.reported) {
+        EXPECT_EQ(out, QString());
+        return;
+      }
+      // At least the nine frames after the first, and the report of them.
+      QFile file(results);
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+      const QJsonObject json = QJsonDocument::fromJson(file.readAll()).object();
+      const int frames = json["frames"].toInt();
+      EXPECT_GE(frames, 9);
+      EXPECT_TRUE(out.startsWith(QStringLiteral("frames: %1 in ").arg(frames)))
+          << out.toStdString();
+      // The image area above the panels' strip, its corner the background.
+      const QImage image(shot);
+      ASSERT_EQ(image.size(), QSize(800, 600));
+      EXPECT_TRUE(ColourAt(image, 5, 595, PanelColor::FromRGB(102, 128, 174)));
+    }();
   }
 }

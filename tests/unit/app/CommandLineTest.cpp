@@ -143,7 +143,11 @@ TEST(CommandLineValues, TheHelpListsEveryOptionInOneColumnWithin79Characters)
                            "--swap-interval <N>", "--frames <N>", "--seconds <S>", "--benchmark",
                            "--results <FILE.json>", "--screenshot <FILE.png>", "--frozen-clock"})
     EXPECT_NE(named.find(name), std::string::npos) << name;
-  // The keys close it.
+  // The keys close it, and the statuses the program ends with.
   EXPECT_NE(help.find("\nKeys: Escape ends;"), std::string::npos);
+  EXPECT_NE(help.find("\nExit status: 0 once"), std::string::npos);
+  std::istringstream closing(help.substr(help.find("\nKeys: ")));
+  for (std::string text; std::getline(closing, text);)
+    EXPECT_LE(text.size(), 79u) << text;
   EXPECT_EQ(read({"--version"}).Output, "nubivent 1.0\n");
 }
