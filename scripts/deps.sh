@@ -76,10 +76,11 @@ benchBus=(dbus)
 # The Windows build: the compilers of the POSIX thread model (the default
 # names are the Win32 model's, whose C++ library has no std::mutex), NASM for
 # libjpeg-turbo's SIMD code, meson for libepoxy, GoogleTest's sources, the
-# libraries packaged for MinGW as they are, and NSIS for the installer.
+# libraries packaged for MinGW as they are, NSIS for the installer, and jq,
+# which reads the program's JSON back in its tests.
 windows=(
   cmake ninja-build pkg-config g++-mingw-w64-x86-64-posix nasm meson googletest
-  libz-mingw-w64-dev libstb-dev nsis librsvg2-bin imagemagick
+  libz-mingw-w64-dev libstb-dev nsis librsvg2-bin imagemagick jq
 )
 # wine and what it only recommends but loads to draw with OpenGL on an X
 # server: the GLVND loader and Mesa's drivers, and the X extensions its
