@@ -105,7 +105,9 @@ TEST_F(FormTest, WiderFormKeepsTheColourPanelsAtTheirEdges)
 TEST_F(FormTest, TheFirstFrameShowsWhatChangedInThePanelsBeforeIt)
 {
   const PanelColor red = PanelColor::FromRGB(255, 0, 0);
-  const QRgb ink = qRgb(200, 0, 100);
+  // A dark ink that reads on the background panel (4.8:1), so that it is
+  // the one the border is drawn in.
+  const QRgb ink = qRgb(40, 0, 20);
   struct Case {
     const char* name;
     std::function<void(TGLForm&)> change;
