@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "app/Validation.h"
 #include "os/Files.h"
 
 #include <algorithm>
@@ -49,6 +50,14 @@ constexpr Option kOptions[] = {
      "Stop the frame clock: every frame lasts 0 s, so the clouds stand still and every run draws "
      "the same images, for screenshots to compare. A run then takes its length from --frames, "
      "not --seconds, which is refused with it."},
+    {nullptr, "start-time", "SECONDS",
+     "Start the clouds' clock at SECONDS (0 or more, default 0) instead of 0, to see now how a "
+     "long run looks; with --frozen-clock, the picture at that time."},
+    {nullptr, "validate", nullptr,
+     "Check that this driver draws the clouds right: draw the frozen-clock frame of each model "
+     "(sky, quad, torus) at 800x680, compare each with the reference image installed with the "
+     "program, print \"ok\" or the share of its pixels that are off and by how much, and end with "
+     "status 0 when every model is ok, 1 otherwise. It takes none of the options above."},
 };
 // clang-format on
 
@@ -63,10 +72,11 @@ constexpr const char* kKeys =
 // The end of a run, and the status each way of ending gives.
 constexpr const char* kExitStatus =
     "Exit status: 0 once the window is closed or the run's length is reached;\n"
-    "1 without a display to draw on or files that could not be written; 2 for a\n"
-    "bad option. Ctrl-C (SIGINT; in a Windows console Ctrl-Break too) ends a\n"
-    "run as Escape does, its report and files still written, with 130, and\n"
-    "SIGTERM the same way with 143; a second one ends the program at once.\n";
+    "1 without a display to draw on, for files that could not be written, or\n"
+    "when --validate finds a model drawn wrongly; 2 for a bad option. Ctrl-C\n"
+    "(SIGINT; in a Windows console Ctrl-Break too) ends a run as Escape does,\n"
+    "its report and files still written, with 130, and SIGTERM the same way\n"
+    "with 143; a second one ends the program at once.\n";
 
 // The help's layout: names indented by two, the descriptions in a column
 // one blank after the longest names, wrapped within 79 columns.
@@ -338,6 +348,24 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments,
   }
   o.Benchmark = last("benchmark") != nullptr;
   o.FrozenClock = last("frozen-clock") != nullptr;
+  if (const Given* start = last("start-time")) {
+    const auto read = ReadClockTime(start->value);
+    if (!read)
+      return failure("--start-time wants a number of seconds from 0 to " +
+                     std::to_string(static_cast<long long>(kLongestRunSeconds)) + ", not '" +
+                     start->value + "'");
+    o.StartTime = *read;
+  }
+  if (last("validate") != nullptr) {
+    // It draws frames of its own, at its own size, from a stopped clock.
+    for (const char* other : {"size", "fullscreen", "frames", "seconds", "benchmark", "results",
+                              "screenshot", "start-time"})
+      if (last(other) != nullptr)
+        return failure(std::string("--validate takes no --") + other);
+    o.Validate = true;
+    o.Size = kValidationClient;
+    o.FrozenClock = true;
+  }
   // A run's seconds are counted on the frame clock, which a frozen clock
   // keeps at 0: such a run would never end. A length in frames says the
   // same and draws the same images on every machine, which is what a frozen

@@ -22,6 +22,8 @@ struct RunOptions {
   std::string Results;      // the report as JSON, or empty
   std::string Screenshot;   // a PNG of the image area, or empty
   bool FrozenClock = false; // every frame lasts 0 s
+  double StartTime = 0;     // the clouds' clock before the first frame, seconds
+  bool Validate = false;    // each model's frame against the reference images
   // The host's own options as they were given, by name without dashes, in
   // their order; an option without a value has an empty one.
   std::vector<std::pair<std::string, std::string>> HostOptions;

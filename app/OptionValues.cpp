@@ -61,3 +61,11 @@ std::optional<double> ReadSeconds(std::string_view text)
     return std::nullopt;
   return value;
 }
+
+std::optional<double> ReadClockTime(std::string_view text)
+{
+  const auto value = wholeText<double>(text);
+  if (!value || !std::isfinite(*value) || *value < 0 || *value > kLongestRunSeconds)
+    return std::nullopt;
+  return *value + 0.0; // -0 becomes 0
+}

@@ -30,3 +30,6 @@ std::optional<long long> ReadWholeNumber(std::string_view text, long long least,
 // A decimal number of seconds above 0 and at most kLongestRunSeconds
 // ("1.5", "2", "1e3"); not infinite, not a NaN.
 std::optional<double> ReadSeconds(std::string_view text);
+// A time on a clock that starts at 0: seconds as ReadSeconds reads them, from
+// 0 (a "-0" is 0) to kLongestRunSeconds.
+std::optional<double> ReadClockTime(std::string_view text);

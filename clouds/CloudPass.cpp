@@ -7,35 +7,43 @@
 
 namespace {
 
-// Nearest integer, ties to the even one, whatever rounding mode is set.
-double roundHalfEven(double value)
-{
-  const double below = std::floor(value);
-  const double fraction = value - below;
-  if (fraction > 0.5)
-    return below + 1;
-  if (fraction == 0.5)
-    return std::fmod(below, 2.0) == 0 ? below : below + 1;
-  return below;
-}
-
 struct ScrollRate {
-  double rate;     // texture repeats per hundred seconds
+  int halfRepeats; // the octave's rate: half repeats per hundred seconds
   int axis;        // 0 moves along s, 1 along t
-  bool wholeTurns; // adds 256 R(rate t): whole repeats, invisible in a tiling texture
 };
 
-// Rates fall by one half from unit to unit; units 2 and 5 run backwards.
+// Rates fall by one half from unit to unit (6, 5.5, 5 ... 2.5 repeats per
+// hundred seconds); units 2 and 5 run backwards.
 constexpr std::array<ScrollRate, kVertexParams> kScrollRates{{
-    {6.0, 0, false},
-    {5.5, 1, true},
-    {-5.0, 0, false},
-    {4.5, 1, false},
-    {4.0, 1, true},
-    {-3.5, 1, false},
-    {3.0, 1, false},
-    {2.5, 1, true},
+    {12, 0},
+    {11, 1},
+    {-10, 0},
+    {9, 1},
+    {8, 1},
+    {-7, 1},
+    {6, 1},
+    {5, 1},
 }};
+
+// Every rate is a whole number of half repeats per hundred seconds, so every
+// octave has moved a whole number of repeats after each 200 s.
+constexpr double kWholeRepeatsSeconds = 200;
+
+// One octave's scroll at CloudTime seconds, in repeats.
+float scrollOffset(double CloudTime, int halfRepeatsPerHundredSeconds)
+{
+  // A repeating texture does not show whole repeats, so they are dropped
+  // while the time is still 64-bit: the remainder of a division is exact,
+  // and what is left is at most a few repeats, whose fraction keeps the 32-bit
+  // float's full precision however long the clouds have run. Rounded from a
+  // time as large as a week, or with whole repeats kept in, the offset would
+  // move in jumps after an hour and stand still after a week.
+  const double within = std::fmod(CloudTime, kWholeRepeatsSeconds);
+  const double moved = halfRepeatsPerHundredSeconds * within / kWholeRepeatsSeconds;
+  const float offset = float(moved - std::floor(moved));
+  // A fraction just below 1 can round up to it, which is the same place.
+  return offset < 1.0f ? offset : 0.0f;
+}
 
 } // namespace
 
@@ -43,14 +51,9 @@ CloudPassParameters ComputeCloudParameters(double CloudTime, float SkyScale1, fl
                                            PanelColor Col1, PanelColor Col2)
 {
   CloudPassParameters parameters;
-  const float t = float(CloudTime / 100);
   for (std::size_t u = 0; u < kScrollRates.size(); ++u) {
     const ScrollRate& scroll = kScrollRates[u];
-    // The product and sum are exact in double; only the finished offset is
-    // rounded to 32 bits.
-    const double moved = scroll.rate * double(t);
-    const double offset = scroll.wholeTurns ? moved + 256 * roundHalfEven(moved) : moved;
-    parameters.Vertex[u][std::size_t(scroll.axis)] = float(offset);
+    parameters.Vertex[u][std::size_t(scroll.axis)] = scrollOffset(CloudTime, scroll.halfRepeats);
   }
   parameters.Fragment[kScaleParam] = {SkyScale1, float(double(SkyScale1) + double(SkyScale2)), 0.0f,
                                       0.0f};

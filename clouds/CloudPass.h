@@ -22,7 +22,10 @@ struct CloudPassParameters {
 };
 
 // CloudTime in seconds, already advanced by the frame time; Col1 and Col2 are
-// the colours of the two cloud panels.
+// the colours of the two cloud panels. Each vertex parameter is its octave's
+// scroll in texture repeats, as a fraction of one repeat in [0, 1): where
+// the octave has come at its rate since time 0, less the whole repeats,
+// which a repeating texture does not show.
 CloudPassParameters ComputeCloudParameters(double CloudTime, float SkyScale1, float SkyScale2,
                                            PanelColor Col1, PanelColor Col2);
 

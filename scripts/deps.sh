@@ -52,11 +52,12 @@ fuzz=(clang libclang-rt-14-dev)
 # windowed tests, German and French locales (decimal commas), and the package
 # test's tools: the validators, file, which cpack runs beside dpkg-shlibdeps
 # to find the package's library dependencies, and lintian; man (man-db),
-# which shows the manual page; and clang-format, which checks the layout of
-# the sources.
+# which shows the manual page; clang-format, which checks the layout of the
+# sources; and Mesa's Vulkan drivers, for the driver stage's zink (OpenGL
+# drawn through Vulkan on lavapipe), beside softpipe and llvmpipe.
 tests=(
   libgtest-dev libgmock-dev libegl-dev libpng-dev weston locales
-  desktop-file-utils appstream file lintian man-db clang-format
+  desktop-file-utils appstream file lintian man-db clang-format mesa-vulkan-drivers
 )
 # The desktops the window tests read the display back on, beside weston:
 # openbox on the X server (xprop tells when it manages the screen), GNOME's

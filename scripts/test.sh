@@ -21,6 +21,24 @@ cmake --build --preset default -j "$jobs"
 # Windowed cases start a session of their own (tests/hosts/qt/isolated-display.sh).
 ctest --test-dir build --output-on-failure -j "$jobs" | tee build/ctest.log
 
+# --- Driver stage --------------------------------------------------------------
+# The gl tier, the whole-frame cases and --validate again on Mesa's two other
+# software drivers: softpipe, and zink drawing through Vulkan on lavapipe
+# (mesa-vulkan-drivers). The whole-frame cases compare with the reference
+# images within the tolerance measured across the three, so a driver that
+# draws the clouds wrongly fails; a case skips only where its driver lacks
+# what it needs, and says which limit that is.
+for driver in softpipe zink; do
+  case $driver in
+    softpipe) drawWith=(GALLIUM_DRIVER=softpipe) ;;
+    zink) drawWith=(GALLIUM_DRIVER=zink LIBGL_ALWAYS_SOFTWARE=1) ;;
+  esac
+  env "${drawWith[@]}" ctest --test-dir build --output-on-failure -j "$jobs" -L '^gl$' |
+    tee "build/ctest-$driver-gl.log"
+  env "${drawWith[@]}" ctest --test-dir build --output-on-failure -j "$jobs" \
+    -R '^(WholeFrameTest|Frames/WholeFrameCase|CommandLine\.Validate)' | tee "build/ctest-$driver.log"
+done
+
 # --- Sanitizer stage -----------------------------------------------------------
 # The unit and gl tiers again, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer; any report ends the test that made it.
@@ -73,7 +91,8 @@ bash scripts/windows.sh
 NUBIVENT_LINUX_PROGRAM=$PWD/build/nubivent bash scripts/windows.sh test
 
 # One closing line for every suite; any failure has ended the script before.
-passed=$(cat build/ctest.log build-asan/ctest.log build-asan/ctest-program.log build-windows/ctest.log |
+passed=$(cat build/ctest.log build/ctest-{softpipe,zink}{-gl,}.log build-asan/ctest.log \
+  build-asan/ctest-program.log build-windows/ctest.log |
   sed -n 's/^[0-9]*% tests passed, 0 tests failed out of \([0-9]*\)$/\1/p' |
   awk '{ total += $1 } END { print total + 0 }')
 echo "tests: $passed passed, 0 failed"

@@ -8,6 +8,7 @@
 #include "os/FrameHeap.h"
 #include "hosts/qt/LostDisplay.h"
 #include "app/TimedRun.h"
+#include "app/Validation.h"
 #include "frame/TimerUnit.h"
 #include "hosts/qt/WindowSystem.h"
 
@@ -91,9 +92,14 @@ int main(int argc, char* argv[])
       ClientSize{FormDescription::kClientWidth, FormDescription::kClientHeight});
   TGLForm GLForm(TimerSystem, options.SwapInterval, QSize(size.Width, size.Height),
                  TitleBarOnThePlatform(chosenTitleBar, QGuiApplication::platformName()));
+  // Start-up set the clouds' clock to 0; no frame has been drawn yet.
+  GLForm.Rules.Scene.CloudTime = options.StartTime;
   std::optional<TimedRun> run;
   if (options.HasLength() || options.Measured())
     run.emplace(GLForm.Rules, options);
+  std::optional<Validation> validation;
+  if (options.Validate)
+    validation.emplace(GLForm.Rules);
   // Ctrl-C in the terminal and SIGTERM end the run as Escape does.
   RequestedEnd requestedEnd(GLForm.Rules, run ? &*run : nullptr);
   QSocketNotifier endRequests(endRequestWatch.Descriptor, QSocketNotifier::Read);
@@ -116,6 +122,8 @@ int main(int argc, char* argv[])
   }
   if (run)
     status = run->Finish(status);
+  if (validation)
+    status = validation->Finish(status);
   status = requestedEnd.Status(status);
   // Leaving scope destroys the form, which runs its shutdown.
   return status;

@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/RequestedEnd.h"
 #include "app/TimedRun.h"
+#include "app/Validation.h"
 #include "frame/TimerUnit.h"
 #include "hosts/win32/Console.h"
 #include "hosts/win32/FormMain.h"
@@ -32,9 +33,14 @@ int main()
   const ClientSize size = options.Size.value_or(
       ClientSize{FormDescription::kClientWidth, FormDescription::kClientHeight});
   TGLForm GLForm(TimerSystem, options.SwapInterval, size);
+  // Start-up set the clouds' clock to 0; no frame has been drawn yet.
+  GLForm.Rules.Scene.CloudTime = options.StartTime;
   std::optional<TimedRun> run;
   if (options.HasLength() || options.Measured())
     run.emplace(GLForm.Rules, options);
+  std::optional<Validation> validation;
+  if (options.Validate)
+    validation.emplace(GLForm.Rules);
   // Ctrl-C and Ctrl-Break in the console end the run as Escape does.
   RequestedEnd requestedEnd(GLForm.Rules, run ? &*run : nullptr);
   GLForm.EndRequested = [&requestedEnd] {
@@ -59,6 +65,8 @@ int main()
   }
   if (run)
     status = run->Finish(status);
+  if (validation)
+    status = validation->Finish(status);
   status = requestedEnd.Status(status);
   std::fflush(stdout);
   // Leaving scope destroys the form, which runs its shutdown.

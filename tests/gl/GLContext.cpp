@@ -4,6 +4,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 Framebuffer::Framebuffer(int w, int h) : width(w), height(h)
 {
@@ -49,11 +50,17 @@ std::vector<std::uint8_t> Framebuffer::Pixels() const
   return pixels;
 }
 
+bool InContinuousIntegration()
+{
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && std::string_view(ci) != "" && std::string_view(ci) != "false";
+}
+
 void GLTest::SetUp()
 {
   context = std::make_unique<HeadlessContext>();
   if (!context->Valid())
-    GTEST_SKIP() << "no OpenGL context: " << context->Failure();
+    GL_TIER_WITHOUT_CONTEXT(context->Failure());
   target = std::make_unique<Framebuffer>(Width(), Height());
   ASSERT_TRUE(target->Complete());
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The gl tier's fixture: a headless context (tests/gl/HeadlessContext.h)
-// rendering into a framebuffer object. Tests skip when no context can be made.
+// rendering into a framebuffer object. Without a context tests skip, or fail
+// in continuous integration.
 #include "tests/gl/HeadlessContext.h"
 
 #include <epoxy/gl.h>
@@ -11,6 +12,22 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+// Whether the tests run in continuous integration: CI set to anything but
+// "" or "false", as CI services and .ci/run set it.
+bool InContinuousIntegration();
+
+// What the gl tier does without a context, from a test's body or SetUp: in
+// continuous integration, where a context is what the tier is there for, it
+// fails; elsewhere it skips, saying so in one line.
+#define GL_TIER_WITHOUT_CONTEXT(failure)                                                           \
+  do {                                                                                             \
+    if (InContinuousIntegration())                                                                 \
+      FAIL() << "no OpenGL context in continuous integration: " << (failure);                      \
+    else                                                                                           \
+      GTEST_SKIP() << "no OpenGL context (" << (failure)                                           \
+                   << "), so the gl tier skips; with CI set it fails";                             \
+  } while (false)
 
 // Colour (RGBA8) and depth (24 bit) attachments, bound for drawing.
 class Framebuffer {

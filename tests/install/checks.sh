@@ -22,6 +22,8 @@ expected_paths() {
     "$bindir/nubivent" \
     "$programdir/nubivent" "$programdir/font.tga" "$programdir/font.fnt" \
     "$programdir/shader/vp.txt" "$programdir/shader/fp.txt" \
+    "$programdir/references/sky-800x680.png" "$programdir/references/quad-800x680.png" \
+    "$programdir/references/torus-800x680.png" \
     "$datadir/applications/$appId.desktop" \
     "$datadir/metainfo/$appId.metainfo.xml" \
     "$datadir/icons/hicolor/scalable/apps/nubivent.svg" \

@@ -248,12 +248,12 @@ TEST_F(CloudPassGL, RaisingEitherScaleAddsCover)
             start);
 }
 
-TEST_F(CloudPassGL, CloudsDriftWithTheClockButDoNotJumpWhenAnOffsetGainsAWholeRepeat)
+TEST_F(CloudPassGL, CloudsDriftWithTheClockButDoNotJumpWhenAnOffsetDropsAWholeRepeat)
 {
-  // At CloudTime 100 / 11 s, 5.5 t passes one half, so the offset of unit 1
-  // gains 256 whole repeats of its octave from one moment to the next, while
-  // every other offset moves by a hair: the image must stay as it was. Ten
-  // seconds on, the clouds must have moved.
+  // At CloudTime 200 / 11 s unit 1 has moved 5.5 t = 1 repeat, so its offset
+  // drops the whole repeat from one moment to the next, from just below 1 to
+  // just above 0, while every other offset moves by a hair: the image must
+  // stay as it was. Ten seconds on, the clouds must have moved.
   const auto largestDifference = [](const std::vector<std::uint8_t>& a,
                                     const std::vector<std::uint8_t>& b) {
     int largest = 0;
@@ -261,14 +261,14 @@ TEST_F(CloudPassGL, CloudsDriftWithTheClockButDoNotJumpWhenAnOffsetGainsAWholeRe
       largest = std::max(largest, std::abs(int(a[at]) - int(b[at])));
     return largest;
   };
-  const double turnOver = 100.0 / 11;
+  const double turnOver = 200.0 / 11;
   const double before = turnOver - 1e-4, after = turnOver + 1e-4;
   const auto unit1 = [](double cloudTime) {
     return ComputeCloudParameters(cloudTime, kScale1Start, kScale2Start, kColour1Start,
                                   kColour2Start)
         .Vertex[1][1];
   };
-  ASSERT_NEAR(unit1(after) - unit1(before), 256, 0.01) << "the moment chosen is the turn-over";
+  ASSERT_NEAR(unit1(after) - unit1(before), -1, 0.01) << "the moment chosen is the turn-over";
 
   const auto frameAt = [&](double cloudTime) {
     return frame(kScale1Start, kScale2Start, kColour1Start, kColour2Start, cloudTime);

@@ -25,17 +25,18 @@ constexpr double kLeastDivisor = 1;
 struct UnitLayout {
   double scale;                 // texture repeats a unit of the sky plane
   double degrees;               // the turn, from x towards z
-  std::array<double, 2> offset; // at CloudTime 100
+  std::array<double, 2> offset; // at CloudTime 100, less whole repeats
 };
+// At t = 1 the units have moved 6, 5.5, -5, 4.5, 4, -3.5, 3 and 2.5 repeats.
 constexpr std::array<UnitLayout, 8> kUnits{{
-    {1.80, 145, {6, 0}},
-    {2.05, -105, {0, 1541.5}},
-    {2.25, 20, {-5, 0}},
-    {2.00, -85, {0, 4.5}},
-    {2.15, -115, {0, 1028}},
-    {2.30, 105, {0, -3.5}},
-    {1.95, -95, {0, 3}},
-    {2.10, -65, {0, 514.5}},
+    {1.80, 145, {0, 0}},
+    {2.05, -105, {0, 0.5}},
+    {2.25, 20, {0, 0}},
+    {2.00, -85, {0, 0.5}},
+    {2.15, -115, {0, 0}},
+    {2.30, 105, {0, 0.5}},
+    {1.95, -95, {0, 0}},
+    {2.10, -65, {0, 0.5}},
 }};
 constexpr double kCloudTime = 100;
 
@@ -172,8 +173,7 @@ TEST_F(CloudProjectionGL, EachUnitSeesTheSkyPlaneTurnedScaledAndScrolled)
       const double expected[4] = {
           layout.scale * (px * std::cos(turn) - pz * std::sin(turn)) + layout.offset[0],
           layout.scale * (px * std::sin(turn) + pz * std::cos(turn)) + layout.offset[1], 0, 1};
-      // The program's turns are written to four decimals, and the largest
-      // offsets leave a 32-bit float 1/8192 of a repeat.
+      // The program's turns are written to four decimals.
       for (int c = 0; c < 4; ++c)
         EXPECT_NEAR(found[std::size_t(point * 4 + c)], expected[c], 2e-3) << "component "
                                                                           << "strq"[c];

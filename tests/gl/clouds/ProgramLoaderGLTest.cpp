@@ -234,8 +234,8 @@ TEST(ProgramLoaderHostileFiles, AnswerAtOnceAndReadNoMoreThanTheLimit)
           }
         },
         fixtures::kHostileDeadlineSeconds, fixtures::kHostileAddressSpaceCap);
-    if (run.Output.rfind("no context", 0) == 0)
-      GTEST_SKIP() << run.Output;
+    if (run.Output.rfind("no context: ", 0) == 0)
+      GL_TIER_WITHOUT_CONTEXT(run.Output.substr(12));
     EXPECT_TRUE(fixtures::AnsweredWithinBounds(run, row.outcome));
   }
 }

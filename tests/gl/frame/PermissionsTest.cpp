@@ -4,7 +4,7 @@
 // context of its own. A file that cannot be opened is answered as its reader
 // answers one: an input/output error for the font's two files, the loader's
 // message for a program, the reader's message for a BMP or JPG image.
-#include "tests/gl/HeadlessContext.h"
+#include "tests/gl/GLContext.h"
 #include "core/Errors.h"
 #include "frame/Renderer.h"
 #include "tests/fixtures/ImageFixtures.h"
@@ -116,7 +116,7 @@ TEST(Permissions, FilesClosedToTheUserAreAnsweredAsTheirReadersSay)
         [&]() -> std::string {
           const HeadlessContext context;
           if (!context.Valid())
-            return "skip: no context: " + context.Failure();
+            return "skip: " + context.Failure();
           if (c.image == nullptr)
             return startOutcome(folder);
           std::filesystem::current_path(folder);
@@ -124,7 +124,7 @@ TEST(Permissions, FilesClosedToTheUserAreAnsweredAsTheirReadersSay)
         },
         kDeadlineSeconds);
     if (run.Output.rfind("skip:", 0) == 0)
-      GTEST_SKIP() << run.Output.substr(6);
+      GL_TIER_WITHOUT_CONTEXT(run.Output.substr(6));
     ASSERT_TRUE(run.Exited) << "ended by signal " << run.Signal;
     EXPECT_EQ(run.Output, c.outcome);
     // The scratch folder's owner removes it, whatever was closed.

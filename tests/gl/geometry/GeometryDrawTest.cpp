@@ -1,5 +1,7 @@
 #include "tests/gl/GLContext.h"
 
+#include "core/DriverText.h"
+
 #include "geometry/SkyBox.h"
 #include "geometry/Primitive.h"
 
@@ -241,10 +243,25 @@ TEST_F(GeometryDraw, QuadHandsEachFieldToItsArray)
   }
 }
 
-TEST_F(GeometryDraw, MeshesSendAllTheirTriangles)
+namespace {
+
+// Why the driver cannot count the primitives a draw sends, or nullptr.
+const char* primitiveQueryMissing()
 {
   if (epoxy_gl_version() < 30)
-    GTEST_SKIP() << "primitive queries need OpenGL 3.0";
+    return "primitive queries need OpenGL 3.0";
+  // Its query of generated primitives answers 0 whatever was drawn.
+  if (DriverText(GL_RENDERER) == "softpipe")
+    return "softpipe's primitive-count query answers 0 for any draw";
+  return nullptr;
+}
+
+} // namespace
+
+TEST_F(GeometryDraw, MeshesSendAllTheirTriangles)
+{
+  if (const char* missing = primitiveQueryMissing())
+    GTEST_SKIP() << missing;
   const PrimitiveQuery query;
   TSkyBox sky;
   sky.Build(10, TSkyBox::kCubeDome);
@@ -295,8 +312,8 @@ TEST_F(GeometryDraw, MeshesWithNothingToDrawDrawNothing)
        }},
       {"model of unknown kind", [] { TglPrimitive(2).Draw(); }},
   };
-  if (epoxy_gl_version() < 30)
-    GTEST_SKIP() << "primitive queries need OpenGL 3.0";
+  if (const char* missing = primitiveQueryMissing())
+    GTEST_SKIP() << missing;
   const ArbProgram vertexProgram(GL_VERTEX_PROGRAM_ARB, VertexProgramPassing("{1, 1, 1, 1}"));
   const ArbProgram fragmentProgram(GL_FRAGMENT_PROGRAM_ARB, kFragmentProgram);
   const PrimitiveQuery query;

@@ -2,7 +2,7 @@
 // file, or a file far larger than what is read of it. Each row runs in a child
 // process of its own with a context of its own and a deadline, so a reader that
 // blocks or reads without end fails its row instead of holding the test.
-#include "tests/gl/HeadlessContext.h"
+#include "tests/gl/GLContext.h"
 #include "core/Errors.h"
 
 #include "tests/fixtures/ChildProcess.h"
@@ -156,8 +156,8 @@ TEST(HostileFiles, ReadersAnswerAtOnceAndReadOnlyWhatTheImageNeeds)
           return row.fileName == "font.fnt" ? fontOutcome() : loadOutcome(row.fileName);
         },
         kHostileDeadlineSeconds, kHostileAddressSpaceCap);
-    if (run.Output.rfind("no context", 0) == 0)
-      GTEST_SKIP() << run.Output;
+    if (run.Output.rfind("no context: ", 0) == 0)
+      GL_TIER_WITHOUT_CONTEXT(run.Output.substr(12));
     EXPECT_TRUE(AnsweredWithinBounds(run, row.outcome));
   }
 }

@@ -3,6 +3,7 @@
 #include "tests/hosts/qt/FormHarness.h"
 
 #include "frame/FormDescription.h"
+#include "tests/fixtures/ChildProcess.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -14,6 +15,10 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -419,4 +424,60 @@ TEST_F(FormTest, F11HeldDownTogglesOnce)
   for (int repeat = 0; repeat < 5; ++repeat)
     press(true);
   EXPECT_FALSE(glForm.windowStates() & Qt::WindowFullScreen);
+}
+
+// The clouds' clock can start where a long run would be: the frozen frame a
+// week on is the one a third of a second in, which the frame at 0 is not.
+TEST(CommandLine, AStartTimeAWeekOnDrawsThePictureOfTheSameMomentOfTheDrift)
+{
+  QTemporaryDir folder;
+  const auto shotAt = [&](const QString& seconds) {
+    const QString shot = folder.filePath("at-" + seconds + ".png");
+    const Ran ran = runProgram({"--frozen-clock", "--start-time", seconds, "--screenshot", shot});
+    EXPECT_EQ(ran.status, 0) << ran.err.toStdString();
+    return QImage(shot).convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage soon = shotAt("0.37");
+  ASSERT_FALSE(soon.isNull());
+  // 604800 s are a week.
+  EXPECT_EQ(shotAt("604800.37"), soon);
+  EXPECT_NE(shotAt("0"), soon);
+}
+
+// --validate draws each model's frozen-clock frame in the program's window and
+// compares it with the reference installed beside the program: on a driver
+// that draws right every model is ok; with a vertex program that lays the
+// clouds out otherwise, none is.
+TEST(CommandLine, ValidateSaysWhetherThisDriverDrawsTheCloudsRight)
+{
+  const Ran ran = runProgram({"--validate"});
+  EXPECT_EQ(ran.status, 0) << ran.out.toStdString() << ran.err.toStdString();
+  for (const char* model : {"sky", "quad", "torus"})
+    EXPECT_TRUE(ran.out.contains(QStringLiteral("nubivent: %1: ok\n").arg(model)))
+        << ran.out.toStdString();
+  EXPECT_TRUE(ran.out.startsWith("nubivent: drawn by ")) << ran.out.toStdString();
+
+  namespace fs = std::filesystem;
+  QTemporaryDir top;
+  const fs::path folder = fs::path(top.path().toStdString()) / "program";
+  fs::copy(NUBIVENT_DATA_DIR, folder, fs::copy_options::recursive);
+  fs::copy_file(ProgramUnderTest(), folder / "nubivent");
+  // The coarsest octave turned by another angle: the program still compiles.
+  std::stringstream text;
+  text << std::ifstream(folder / "shader" / "vp.txt").rdbuf();
+  std::string program = text.str();
+  const std::string turn = "PARAM turn0s = { -1.4745, -1.0324";
+  ASSERT_NE(program.find(turn), std::string::npos);
+  program.replace(program.find(turn), turn.size(), "PARAM turn0s = { -1.0324, -1.4745");
+  std::ofstream(folder / "shader" / "vp.txt", std::ios::trunc) << program;
+  const fixtures::ChildRun changed = fixtures::RunProgram(
+      {(folder / "nubivent").string(), "--validate"}, {"LD_PRELOAD=" + PreloadWith("")}, 60);
+  EXPECT_TRUE(changed.Exited);
+  EXPECT_EQ(changed.ExitCode, 1) << changed.Output;
+  for (const char* model : {"sky", "quad", "torus"})
+    EXPECT_NE(changed.Output.find(std::string("nubivent: ") + model + ": "), std::string::npos)
+        << changed.Output;
+  EXPECT_NE(changed.Output.find("% of the pixels off, by up to "), std::string::npos)
+      << changed.Output;
+  EXPECT_EQ(changed.Output.find(": ok"), std::string::npos) << changed.Output;
 }

@@ -12,6 +12,9 @@
 
 #include "tests/hosts/qt/FormHarness.h"
 
+#include "app/Validation.h"
+#include "core/DriverText.h"
+
 #include "clouds/CloudPass.h"
 #include "clouds/NoiseTextures.h"
 #include "clouds/ProgramLoader.h"
@@ -165,6 +168,37 @@ private:
                                        << " rows differ, among them" << places.str();
 }
 
+// The frame the form drew against the reference image of its model's frame
+// at its size, within the tolerance measured across drivers.
+::testing::AssertionResult nearItsReference(const QImage& drawn, const char* model)
+{
+  const ClientSize size{drawn.width(), drawn.height()};
+  const std::string file =
+      std::string(NUBIVENT_DATA_DIR) + "/references/" + ReferenceFileName(model, size);
+  const std::optional<FrameImage> reference = ReadPng(file);
+  if (!reference)
+    return ::testing::AssertionFailure() << "no reference image " << file;
+  FrameImage frame;
+  frame.Width = drawn.width();
+  frame.Height = drawn.height();
+  const QImage rgba = drawn.convertToFormat(QImage::Format_RGBA8888);
+  for (int y = 0; y < rgba.height(); ++y)
+    frame.Rgba.insert(frame.Rgba.end(), rgba.constScanLine(y),
+                      rgba.constScanLine(y) + std::size_t(rgba.width()) * 4);
+  const ImageDifference difference =
+      CompareWithReference(frame, *reference, kDriverTolerance.AlikeLevels);
+  if (Within(difference, kDriverTolerance))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << model << ": " << ValidationVerdict(difference);
+}
+
+// Mesa's zink over lavapipe, whose window-system path under Xvfb has limits
+// of its own; the form's context is current.
+bool drawnByZink()
+{
+  return DriverText(GL_RENDERER).rfind("zink", 0) == 0;
+}
+
 class WholeFrameTest : public FormTest {
 protected:
   void SetUp() override
@@ -200,6 +234,7 @@ struct FrameCase {
   const char* name;
   std::vector<Qt::Key> keys;
   Scene scene;
+  const char* reference = nullptr; // the model's reference image, at the start settings
 };
 
 void PrintTo(const FrameCase& c, std::ostream* out)
@@ -213,15 +248,18 @@ const char* const kScale2Start = "Skyscale2: -2.96000003814697";
 // One case a process: the noise octaves come from the one generator of the
 // process, which a second form would draw on where the first left off.
 const FrameCase kFrameCases[] = {
-    {"sky_at_the_start", {}, {Model::Sky, 45, kScale1Start, kScale2Start}},
+    {"sky_at_the_start", {}, {Model::Sky, 45, kScale1Start, kScale2Start}, "sky"},
     {"sky_tilted_down_both_scales_raised",
      {Qt::Key_PageDown, Qt::Key_2, Qt::Key_4},
      {Model::Sky, 50, "Skyscale1: 2.19999980926514", "Skyscale2: -2.8600001335144"}},
-    {"quad", {Qt::Key_Plus}, {Model::Quad, 45, kScale1Start, kScale2Start}},
+    {"quad", {Qt::Key_Plus}, {Model::Quad, 45, kScale1Start, kScale2Start}, "quad"},
     {"quad_tilted_up_second_scale_lowered",
      {Qt::Key_Plus, Qt::Key_PageUp, Qt::Key_PageUp, Qt::Key_3},
      {Model::Quad, 35, kScale1Start, "Skyscale2: -3.05999994277954"}},
-    {"torus", {Qt::Key_Plus, Qt::Key_Plus}, {Model::Torus, 45, kScale1Start, kScale2Start}},
+    {"torus",
+     {Qt::Key_Plus, Qt::Key_Plus},
+     {Model::Torus, 45, kScale1Start, kScale2Start},
+     "torus"},
     {"torus_first_scale_lowered",
      {Qt::Key_Plus, Qt::Key_Plus, Qt::Key_1},
      {Model::Torus, 45, "Skyscale1: 1.99999988079071", kScale2Start}},
@@ -240,6 +278,10 @@ TEST_P(WholeFrameCase, IsTheFrameOfTheDesign)
     QTest::keyClick(&glForm, key, key == Qt::Key_Plus ? Qt::ShiftModifier : Qt::NoModifier);
   const auto [drawn, expected] = Frames(glForm, c.scene);
   EXPECT_TRUE(sameRows(drawn, expected, glForm.Layout().VisibleHeight()));
+  // And what another driver drew: the same frame, within the tolerance.
+  if (c.reference != nullptr) {
+    EXPECT_TRUE(nearItsReference(drawn, c.reference));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, WholeFrameCase, ::testing::ValuesIn(kFrameCases),
@@ -250,6 +292,10 @@ INSTANTIATE_TEST_SUITE_P(Frames, WholeFrameCase, ::testing::ValuesIn(kFrameCases
 TEST_F(WholeFrameTest, AWiderAndTallerFormKeepsTheCameraAndTheTextOnItsScreen)
 {
   TGLForm& glForm = MakeKeepingForm();
+  ASSERT_TRUE(glForm.RC()->makeCurrent(&glForm));
+  if (drawnByZink())
+    GTEST_SKIP() << "zink over lavapipe under Xvfb draws no clouds into a window resized after "
+                    "its first frames (a window of that size from the start is drawn right)";
   glForm.setPosition(0, 0);
   glForm.resize(1200, 900);
   Pump(100);
@@ -306,6 +352,10 @@ TEST_F(WholeFrameTest, TheWindowShowsTheFrameAsDrawn)
   if (!OnX11())
     GTEST_SKIP() << "only an X server lends the shown pixels back";
   TGLForm& glForm = MakeKeepingForm();
+  ASSERT_TRUE(glForm.RC()->makeCurrent(&glForm));
+  if (drawnByZink())
+    GTEST_SKIP() << "zink over lavapipe presents black to an X server under Xvfb (what it draws "
+                    "and reads back is right)";
   DrawFrame();
   const QImage drawn = glForm.LastFrame().convertToFormat(QImage::Format_RGB32);
   const int rows = glForm.Layout().Height;

@@ -40,7 +40,8 @@ snapshot >"$scratch/before.txt"
 status=$?
 [ $status -eq 0 ] || fail "the silent install ended with $status"
 expected=(nubivent.exe libepoxy-0.dll font.tga font.fnt shader/vp.txt shader/fp.txt LICENSE.txt
-          font-licence.txt Uninstall.exe)
+          font-licence.txt Uninstall.exe references/sky-800x680.png references/quad-800x680.png
+          references/torus-800x680.png)
 for file in "${expected[@]}"; do
   [ -f "$folder/$file" ] || fail "the install holds no $file"
 done

@@ -58,6 +58,16 @@ TEST(CommandLineValues, TheClockRunsUnlessItIsStopped)
   EXPECT_TRUE(read({"--frozen-clock", "--frames", "2"}).Options.FrozenClock);
   EXPECT_TRUE(read({"-frozen-clock"}).Options.FrozenClock);
   EXPECT_EQ(read({"--frozen-clock=1"}).Error, oneLine("unexpected value after '--frozen-clock'"));
+  // The clouds' clock starts at 0 unless it is given a start.
+  EXPECT_EQ(read({}).Options.StartTime, 0);
+  EXPECT_EQ(read({"--start-time", "604800.37"}).Options.StartTime, 604800.37);
+  EXPECT_EQ(read({"--start-time=0"}).Options.StartTime, 0);
+  // --validate draws at the default size from a stopped clock.
+  const RunOptions validate = read({"--validate", "--swap-interval", "1"}).Options;
+  EXPECT_TRUE(validate.Validate);
+  EXPECT_TRUE(validate.FrozenClock);
+  EXPECT_EQ(validate.Size, (ClientSize{800, 680}));
+  EXPECT_FALSE(read({}).Options.Validate);
 }
 
 TEST(CommandLineValues, TheHostsOptionsAreLetThroughInTheirOrder)
@@ -99,6 +109,10 @@ TEST(CommandLineValues, EachMistakeIsNamedInOneLine)
       // refuses it.
       {{"--size", "--frames"}, "--size wants WIDTHxHEIGHT, each 1 to 16384, not '--frames'"},
       {{"--frames", "-3"}, "--frames wants a whole number of 1 or more, not '-3'"},
+      {{"--validate", "--size", "640x480"}, "--validate takes no --size"},
+      {{"--screenshot", "a.png", "-validate"}, "--validate takes no --screenshot"},
+      {{"--start-time", "-1"},
+       "--start-time wants a number of seconds from 0 to 1000000000, not '-1'"},
       // A frozen clock never counts a second, in either order, with a
       // length in frames too.
       {{"--seconds", "2", "--frozen-clock"}, kSecondsOnAFrozenClock},

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -113,5 +114,34 @@ TEST(OptionValues, SecondsAreAboveZeroFiniteAndAtMostTheLongestRun)
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("'") + c.text + "'");
     EXPECT_EQ(ReadSeconds(c.text), c.seconds);
+  }
+}
+
+TEST(OptionValues, AClockTimeIsFromZeroToTheLongestRun)
+{
+  struct Case {
+    const char* text;
+    std::optional<double> seconds;
+  };
+  const Case cases[] = {
+      {"0", 0.0},
+      {"-0", 0.0},
+      {"0.37", 0.37},
+      {"604800.37", 604800.37},
+      {"1000000000", 1e9},
+      {"1e10", std::nullopt},
+      {"-0.5", std::nullopt},
+      {"inf", std::nullopt},
+      {"nan", std::nullopt},
+      {"1 ", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("'") + c.text + "'");
+    const std::optional<double> read = ReadClockTime(c.text);
+    EXPECT_EQ(read, c.seconds);
+    if (read) {
+      EXPECT_FALSE(std::signbit(*read)) << "no negative zero";
+    }
   }
 }

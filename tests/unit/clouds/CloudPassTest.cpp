@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -21,6 +22,9 @@ void expectVec4(const Vec4& actual, const Vec4& expected)
 
 } // namespace
 
+// Each offset is the octave's scroll in repeats less its whole repeats,
+// which a repeating texture does not show: the fraction of rate t in [0, 1),
+// t in hundreds of seconds, at rates 6, 5.5, -5, 4.5, 4, -3.5, 3 and 2.5.
 TEST(CloudParameters, ScrollOffsetsFollowTheClock)
 {
   struct Case {
@@ -30,29 +34,29 @@ TEST(CloudParameters, ScrollOffsetsFollowTheClock)
   };
   const Case cases[] = {
       {"start", 0, {}},
-      // t = 1: R(5.5) = 6 and R(2.5) = 2, both ties going to the even integer.
+      // t = 1: 6, 5.5, -5, 4.5, 4, -3.5, 3, 2.5 repeats; -3.5 is half a
+      // repeat past -4.
       {"t = 1",
        100,
-       {{{6, 0, 0, 0},
-         {0, 1541.5f, 0, 0},
-         {-5, 0, 0, 0},
-         {0, 4.5f, 0, 0},
-         {0, 1028, 0, 0},
-         {0, -3.5f, 0, 0},
-         {0, 3, 0, 0},
-         {0, 514.5f, 0, 0}}}},
-      // t = 0.625: 5.5 t = 3.4375 -> R 3; 4 t = 2.5 -> R 2 (tie to even);
-      // 2.5 t = 1.5625 -> R 2.
+       {{{0, 0, 0, 0},
+         {0, 0.5f, 0, 0},
+         {0, 0, 0, 0},
+         {0, 0.5f, 0, 0},
+         {0, 0, 0, 0},
+         {0, 0.5f, 0, 0},
+         {0, 0, 0, 0},
+         {0, 0.5f, 0, 0}}}},
+      // t = 0.625: 3.75, 3.4375, -3.125, 2.8125, 2.5, -2.1875, 1.875, 1.5625.
       {"t = 0.625",
        62.5,
-       {{{3.75f, 0, 0, 0},
-         {0, 3.4375f + 768, 0, 0},
-         {-3.125f, 0, 0, 0},
-         {0, 2.8125f, 0, 0},
-         {0, 2.5f + 512, 0, 0},
-         {0, -2.1875f, 0, 0},
-         {0, 1.875f, 0, 0},
-         {0, 1.5625f + 512, 0, 0}}}},
+       {{{0.75f, 0, 0, 0},
+         {0, 0.4375f, 0, 0},
+         {0.875f, 0, 0, 0},
+         {0, 0.8125f, 0, 0},
+         {0, 0.5f, 0, 0},
+         {0, 0.8125f, 0, 0},
+         {0, 0.875f, 0, 0},
+         {0, 0.5625f, 0, 0}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -61,6 +65,56 @@ TEST(CloudParameters, ScrollOffsetsFollowTheClock)
     for (std::size_t slot = 0; slot < p.Vertex.size(); ++slot) {
       SCOPED_TRACE("vertex parameter " + std::to_string(slot));
       expectVec4(p.Vertex[slot], c.offsets[slot]);
+    }
+  }
+}
+
+// However long the clouds have run, every octave moves each frame at its
+// rate, and after every 200 s (a whole number of repeats for every rate,
+// each a multiple of half a repeat per 100 s) the offsets are those of the
+// start of the 200 s again.
+TEST(CloudParameters, OffsetsKeepTheirPrecisionForYears)
+{
+  struct Rate {
+    double repeatsPerHundredSeconds;
+    std::size_t component;
+  };
+  const Rate rates[kVertexParams] = {{6, 0}, {5.5, 1},  {-5, 0}, {4.5, 1},
+                                     {4, 1}, {-3.5, 1}, {3, 1},  {2.5, 1}};
+  constexpr double kFrame = 1.0 / 60;
+  constexpr double kDay = 86400;
+  struct Case {
+    const char* name;
+    double cloudTime;
+    double later; // a whole number of 200 s after it
+  };
+  const Case cases[] = {
+      {"start", 0, 200},
+      {"10 s", 10.37, 10.37 + 200 * 3},
+      {"an hour", 3600.37, 3600.37 + 200 * 18},
+      {"four hours", 4 * 3600 + 0.37, 4 * 3600 + 0.37 + 200 * 72},
+      {"a day", kDay + 0.37, kDay + 0.37 + 200 * 432},
+      {"a week", 7 * kDay + 0.37, 7 * kDay + 0.37 + 200 * 1000},
+      {"a year", 365.25 * kDay + 0.37, 365.25 * kDay + 0.37 + 200 * 5000},
+      {"ten years", 3652.5 * kDay + 0.37, 3652.5 * kDay + 0.37 + 200 * 100000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto offsets = [](double cloudTime) {
+      return ComputeCloudParameters(cloudTime, 2.1f, -2.96f, kColour1Start, kColour2Start).Vertex;
+    };
+    const auto now = offsets(c.cloudTime);
+    const auto next = offsets(c.cloudTime + kFrame);
+    const auto later = offsets(c.later);
+    for (std::size_t unit = 0; unit < kVertexParams; ++unit) {
+      SCOPED_TRACE("unit " + std::to_string(unit));
+      const Rate& rate = rates[unit];
+      // Whole repeats do not show: the motion is the nearest way round.
+      double moved = double(next[unit][rate.component]) - double(now[unit][rate.component]);
+      moved -= std::round(moved);
+      const double expected = rate.repeatsPerHundredSeconds * kFrame / 100;
+      EXPECT_NEAR(moved, expected, std::abs(expected) * 0.01);
+      expectVec4(later[unit], now[unit]);
     }
   }
 }
