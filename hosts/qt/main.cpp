@@ -13,6 +13,7 @@
 #include "hosts/qt/WindowSystem.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDirIterator>
 #include <QGuiApplication>
 #include <QIcon>
@@ -105,8 +106,15 @@ int main(int argc, char* argv[])
   QSocketNotifier endRequests(endRequestWatch.Descriptor, QSocketNotifier::Read);
   endRequests.setEnabled(endRequestWatch.Descriptor >= 0);
   QObject::connect(&endRequests, &QSocketNotifier::activated, [&requestedEnd] {
-    if (const std::optional<int> requested = TakeEndRequest())
-      Application().Guarded([&] { requestedEnd.Requested(*requested); });
+    const std::optional<int> requested = TakeEndRequest();
+    if (!requested)
+      return;
+    // An open dialog (the colour dialog, a message box) runs a loop of its
+    // own, which closing the form would not end: it is cancelled first.
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (auto* dialog = qobject_cast<QDialog*>(window); dialog != nullptr && dialog->isVisible())
+        dialog->reject();
+    Application().Guarded([&] { requestedEnd.Requested(*requested); });
   });
   if (options.SwapInterval != 0 && !GLForm.SwapControlled())
     std::fprintf(stderr, "nubivent: this driver offers no swap control; frames are presented as it "

@@ -53,6 +53,19 @@ Ended runToItsEnd(const QStringList& arguments, const QProcessEnvironment& extra
   return ended;
 }
 
+// xdotool's commands, within a bound; whether they did what they say.
+bool xdotool(const QStringList& arguments)
+{
+  QProcess tool;
+  tool.start("xdotool", arguments);
+  if (!tool.waitForFinished(20000)) {
+    tool.kill();
+    tool.waitForFinished();
+    return false;
+  }
+  return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
 PanelColor colourOf(QRgb pixel)
 {
   return PanelColor::FromRGB(std::uint8_t(qRed(pixel)), std::uint8_t(qGreen(pixel)),
@@ -238,11 +251,13 @@ TEST(EndRequest, ASignalEndsTheRunAsEscapeDoesWithItsReport)
     int signalNumber;
     int status;
     bool reported;
+    bool dialogOpen; // the colour dialog, with its own loop, open meanwhile
   };
   const Case cases[] = {
-      {"SIGINT, a long run with its report and files", SIGINT, 130, true},
-      {"SIGTERM, the same", SIGTERM, 143, true},
-      {"SIGTERM, a plain run", SIGTERM, 143, false},
+      {"SIGINT, a long run with its report and files", SIGINT, 130, true, false},
+      {"SIGTERM, the same", SIGTERM, 143, true, false},
+      {"SIGTERM, a plain run", SIGTERM, 143, false, false},
+      {"SIGTERM with the colour dialog open", SIGTERM, 143, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -271,6 +286,12 @@ TEST(EndRequest, ASignalEndsTheRunAsEscapeDoesWithItsReport)
         program.kill();
         program.waitForFinished();
         FAIL() << "ten frames were not presented within a minute";
+      }
+      if (c.dialogOpen) {
+        // A click on Colour 2, at its place in the form's design.
+        ASSERT_TRUE(xdotool({"search", "--sync", "--onlyvisible", "--name", "^ Nubivent Demo$",
+                             "mousemove", "--window", "%1", "700", "660", "click", "1"}));
+        ASSERT_TRUE(xdotool({"search", "--sync", "--onlyvisible", "--name", "Colour 2"}));
       }
       ASSERT_EQ(::kill(pid_t(program.processId()), c.signalNumber), 0);
       ASSERT_TRUE(program.waitForFinished(30000));
