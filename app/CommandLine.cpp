@@ -48,7 +48,8 @@ constexpr Option kOptions[] = {
      "length), then end."},
     {nullptr, "frozen-clock", nullptr,
      "Stop the frame clock: every frame lasts 0 s, so the clouds stand still and every run draws "
-     "the same images, for screenshots to compare."},
+     "the same images, for screenshots to compare. A run then takes its length from --frames, "
+     "not --seconds, which is refused with it."},
     {nullptr, "start-time", "SECONDS",
      "Start the clouds' clock at SECONDS (0 or more, default 0) instead of 0, to see now how a "
      "long run looks; with --frozen-clock, the picture at that time."},
@@ -68,6 +69,14 @@ constexpr const char* kKeys =
     "raise the first cloud scale, 3 and 4 the second; Page Up and Page Down\n"
     "tilt the camera; F11 toggles full screen. A click on a colour panel picks\n"
     "its colour.\n";
+// The end of a run, and the status each way of ending gives.
+constexpr const char* kExitStatus =
+    "Exit status: 0 once the window is closed or the run's length is reached;\n"
+    "1 without a display to draw on, for files that could not be written, or\n"
+    "when --validate finds a model drawn wrongly; 2 for a bad option. Ctrl-C\n"
+    "(SIGINT; in a Windows console Ctrl-Break too) ends a run as Escape does,\n"
+    "its report and files still written, with 130, and SIGTERM the same way\n"
+    "with 143; a second one ends the program at once.\n";
 
 // The help's layout: names indented by two, the descriptions in a column
 // one blank after the longest names, wrapped within 79 columns.
@@ -122,7 +131,7 @@ std::string helpText()
       names.clear();
     }
   }
-  return text + "\n" + kKeys;
+  return text + "\n" + kKeys + "\n" + kExitStatus;
 }
 
 // Every line the program prints itself begins with its name; a mistake on
@@ -357,6 +366,13 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments,
     o.Size = kValidationClient;
     o.FrozenClock = true;
   }
+  // A run's seconds are counted on the frame clock, which a frozen clock
+  // keeps at 0: such a run would never end. A length in frames says the
+  // same and draws the same images on every machine, which is what a frozen
+  // clock is for.
+  if (o.FrozenClock && o.Seconds)
+    return failure("--seconds does not go with --frozen-clock, whose frames last 0 s: the run "
+                   "would never end (--frames gives it a length)");
   struct Output {
     const char* name;
     std::string& path;

@@ -7,6 +7,7 @@
 #include "os/Files.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -86,12 +87,30 @@ void TimedRun::windowNeverShown()
 {
   if (presented > 0 || ended)
     return;
+  // A full stop whatever the locale, as in every line the program prints.
   char seconds[32];
-  std::snprintf(seconds, sizeof seconds, "%g", waitForWindowMs / 1000.0);
-  failure = std::string("nubivent: the window was never shown within ") + seconds +
+  const auto written = std::to_chars(seconds, seconds + sizeof seconds, waitForWindowMs / 1000.0);
+  failure = "nubivent: the window was never shown within " + std::string(seconds, written.ptr) +
             " s, so no frame was drawn\n";
   shotTaken = true; // there is nothing to take
   end();
+}
+
+void TimedRun::EndNow()
+{
+  if (ended || ending)
+    return;
+  if (options.Screenshot.empty() || shotTaken) {
+    end();
+  } else if (presented == 0) {
+    notice = "nubivent: the run ended before its first frame, so no screenshot was taken\n";
+    shotTaken = true;
+    end();
+  } else {
+    // As a run of seconds ends: one more frame, kept for the picture.
+    ending = true;
+    demo.KeepFrames(true);
+  }
 }
 
 void TimedRun::end()
@@ -133,6 +152,7 @@ int TimedRun::Finish(int loopStatus)
         failure += "nubivent: cannot write the results " + options.Results + "\n";
     }
   }
+  std::fputs(notice.c_str(), stderr);
   if (!failure.empty()) {
     std::fputs(failure.c_str(), stderr);
     return 1;

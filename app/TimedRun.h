@@ -27,6 +27,10 @@ public:
   TimedRun(const TimedRun&) = delete;
   TimedRun& operator=(const TimedRun&) = delete;
 
+  // Ends the run now, as its length would have: a screenshot asked for is
+  // taken of the next frame, and the run then ends as Escape does. A run
+  // that has drawn no frame yet ends at once, without a screenshot.
+  void EndNow();
   // Once the message loop has ended: prints the report and writes the files
   // asked for; returns the program's status.
   int Finish(int loopStatus);
@@ -48,6 +52,7 @@ private:
   bool ended = false;
   bool shotTaken = false;
   std::string failure;
+  std::string notice; // said, but the run did not fail
   std::string renderer;
   std::string glVersion;
   // Held while the run lives; the host's timer finds it gone afterwards.

@@ -1,6 +1,7 @@
 #include "frame/FrameReport.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <numeric>
@@ -15,11 +16,14 @@ double nearestRank(const std::vector<double>& sorted, double share)
   return sorted[std::clamp<std::size_t>(rank, 1, sorted.size()) - 1];
 }
 
+// Written with a full stop whatever the user's locale: the report and its
+// JSON are read by programs, and a JSON number has no other separator.
 std::string fixed(double value, int decimals)
 {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
+  char text[400]; // room for the largest double written out in full
+  const auto written =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+  return std::string(text, written.ptr);
 }
 
 std::string jsonString(const std::string& text)

@@ -53,7 +53,7 @@ screenshot=(xauth)
 fuzz=(clang libclang-rt-14-dev)
 # GoogleTest, the gl tier's EGL, libpng to read the screenshot back with
 # another decoder than the one that wrote it, Wayland sessions for the
-# windowed tests, a German locale for the heads-up text, and the package
+# windowed tests, German and French locales (decimal commas), and the package
 # test's tools: the validators, file, which cpack runs beside dpkg-shlibdeps
 # to find the package's library dependencies, and lintian; man (man-db),
 # which shows the manual page; clang-format, which checks the layout of the
@@ -66,8 +66,10 @@ tests=(
 # The desktops the window tests read the display back on, beside weston:
 # openbox on the X server (xprop tells when it manages the screen), GNOME's
 # mutter and KDE's KWin with its window decoration, both with a session bus,
-# and the Wayland client library the screenshots of weston are taken with.
-desktops=(openbox x11-utils mutter kwin-wayland kwin-style-breeze dbus libwayland-dev)
+# the Wayland client library the screenshots of weston are taken with, and
+# Qt's GTK platform theme, which brings a GNOME desktop's colours and dialogs.
+desktops=(openbox x11-utils mutter kwin-wayland kwin-style-breeze dbus libwayland-dev
+          qt6-gtk-platformtheme)
 
 # The Debian package: cpack runs dpkg-shlibdeps (dpkg-dev, in the build's
 # list) and file, which picks the programs out for it; lintian judges the
@@ -87,10 +89,11 @@ benchBus=(dbus)
 # The Windows build: the compilers of the POSIX thread model (the default
 # names are the Win32 model's, whose C++ library has no std::mutex), NASM for
 # libjpeg-turbo's SIMD code, meson for libepoxy, GoogleTest's sources, the
-# libraries packaged for MinGW as they are, and NSIS for the installer.
+# libraries packaged for MinGW as they are, NSIS for the installer, and jq,
+# which reads the program's JSON back in its tests.
 windows=(
   cmake ninja-build pkg-config g++-mingw-w64-x86-64-posix nasm meson googletest
-  libz-mingw-w64-dev libstb-dev nsis librsvg2-bin imagemagick
+  libz-mingw-w64-dev libstb-dev nsis librsvg2-bin imagemagick jq
 )
 # wine and what it only recommends but loads to draw with OpenGL on an X
 # server: the GLVND loader and Mesa's drivers, and the X extensions its
@@ -138,9 +141,13 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-# A locale whose decimal separator is a comma, for the heads-up text's tests.
-if printf '%s\n' "$@" | grep -qx test &&
-   ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
-  echo "deps.sh: making the de_DE.UTF-8 locale"
-  "${sudo[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8
+# Locales whose decimal separator is a comma: the heads-up text follows
+# them, the report and its JSON do not.
+if printf '%s\n' "$@" | grep -qx test; then
+  for locale in de_DE fr_FR; do
+    if ! locale -a 2>/dev/null | grep -qi "^$locale\.utf-\?8\$"; then
+      echo "deps.sh: making the $locale.UTF-8 locale"
+      "${sudo[@]}" localedef -i "$locale" -f UTF-8 "$locale.UTF-8"
+    fi
+  done
 fi

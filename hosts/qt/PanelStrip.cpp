@@ -1,5 +1,7 @@
 #include "hosts/qt/PanelStrip.h"
 
+#include "frame/PanelInk.h"
+
 #include <QFont>
 #include <QPainter>
 #include <QPalette>
@@ -20,9 +22,16 @@ QRect inStrip(const ClientLayout& layout, const PixelRect& rect)
   return QRect(rect.X, rect.Y - (layout.Height - layout.Strip), rect.Width, rect.Height);
 }
 
+// The caption and the border in the palette's text colour where it reads on
+// the panel's colour, dark or light where it does not (a dark theme's text on
+// a pale panel, the default's on a dark colour picked).
 void paintPanel(QPainter& painter, const QRect& rect, const ColorPanel& panel, int border,
-                const QColor& ink)
+                const QColor& paletteText)
 {
+  const QColor ink =
+      qtColor(PanelInk(panel.Color(), PanelColor::FromRGB(std::uint8_t(paletteText.red()),
+                                                          std::uint8_t(paletteText.green()),
+                                                          std::uint8_t(paletteText.blue()))));
   painter.fillRect(rect, qtColor(panel.Color()));
   painter.setPen(ink);
   painter.drawText(rect, Qt::AlignCenter, QString::fromStdString(panel.Caption()));

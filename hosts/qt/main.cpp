@@ -1,8 +1,10 @@
 // Nubivent Demo: animated procedural clouds.
 #include "app/Application.h"
 #include "app/CommandLine.h"
+#include "app/RequestedEnd.h"
 #include "core/Clock.h"
 #include "hosts/qt/FormMain.h"
+#include "os/EndRequests.h"
 #include "os/FrameHeap.h"
 #include "hosts/qt/LostDisplay.h"
 #include "app/TimedRun.h"
@@ -11,11 +13,13 @@
 #include "hosts/qt/WindowSystem.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDirIterator>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
+#include <QSocketNotifier>
 
 #include <cstdio>
 #include <optional>
@@ -35,6 +39,9 @@ int main(int argc, char* argv[])
   if (const std::optional<int> status = commandLine.EndsAtOnce())
     return *status;
   const RunOptions& options = commandLine.Options;
+  // From here a request to end (Ctrl-C, SIGTERM) waits for the message loop,
+  // which ends the run with its report.
+  const EndRequestWatch endRequestWatch = WatchEndRequests();
 
   // The frame timer starts now, so the first frame measures all of start-up.
   static const SteadyClock steadyClock;
@@ -94,6 +101,21 @@ int main(int argc, char* argv[])
   std::optional<Validation> validation;
   if (options.Validate)
     validation.emplace(GLForm.Rules);
+  // Ctrl-C in the terminal and SIGTERM end the run as Escape does.
+  RequestedEnd requestedEnd(GLForm.Rules, run ? &*run : nullptr);
+  QSocketNotifier endRequests(endRequestWatch.Descriptor, QSocketNotifier::Read);
+  endRequests.setEnabled(endRequestWatch.Descriptor >= 0);
+  QObject::connect(&endRequests, &QSocketNotifier::activated, [&requestedEnd] {
+    const std::optional<int> requested = TakeEndRequest();
+    if (!requested)
+      return;
+    // An open dialog (the colour dialog, a message box) runs a loop of its
+    // own, which closing the form would not end: it is cancelled first.
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (auto* dialog = qobject_cast<QDialog*>(window); dialog != nullptr && dialog->isVisible())
+        dialog->reject();
+    Application().Guarded([&] { requestedEnd.Requested(*requested); });
+  });
   if (options.SwapInterval != 0 && !GLForm.SwapControlled())
     std::fprintf(stderr, "nubivent: this driver offers no swap control; frames are presented as it "
                          "does by default\n");
@@ -110,6 +132,7 @@ int main(int argc, char* argv[])
     status = run->Finish(status);
   if (validation)
     status = validation->Finish(status);
+  status = requestedEnd.Status(status);
   // Leaving scope destroys the form, which runs its shutdown.
   return status;
 }

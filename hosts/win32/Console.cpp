@@ -23,8 +23,9 @@ void UseParentConsoleWhereNoOutputIsGiven()
 {
   const bool output = given(STD_OUTPUT_HANDLE);
   const bool error = given(STD_ERROR_HANDLE);
-  if (output && error)
-    return;
+  // Attached to the console it was started from, if any, even when both
+  // streams are given: Ctrl-C and Ctrl-Break there reach only the programs
+  // attached to it.
   if (!AttachConsole(ATTACH_PARENT_PROCESS))
     return;
   // A stream given stays as it was; only the missing ones go to the console.

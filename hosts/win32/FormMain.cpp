@@ -27,6 +27,29 @@ constexpr int kIconResource = 1;
 
 // The bit of a key message's lParam that says the key was down already.
 constexpr LPARAM kRepeatedKey = LPARAM(1) << 30;
+// Posted from the console's own thread when a request to end has come.
+constexpr UINT kEndRequestedMessage = WM_APP + 1;
+
+constexpr WPARAM kDialogCancelAttempts = 50;
+
+// Cancels every dialog of this thread that is shown; whether there was one.
+bool cancelOpenDialogs()
+{
+  bool found = false;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND candidate, LPARAM foundAny) -> BOOL {
+        wchar_t className[16] = {};
+        GetClassNameW(candidate, className, 16);
+        if (lstrcmpW(className, L"#32770") == 0 && IsWindowVisible(candidate)) {
+          PostMessageW(candidate, WM_COMMAND, IDCANCEL, 0);
+          *reinterpret_cast<bool*>(foundAny) = true;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
 
 void registerClass(HINSTANCE instance, WNDPROC procedure)
 {
@@ -294,6 +317,12 @@ void TGLForm::Close()
   PostQuitMessage(0);
 }
 
+void TGLForm::WakeForEndRequest(HWND window)
+{
+  if (window != nullptr)
+    PostMessageW(window, kEndRequestedMessage, 0, 0);
+}
+
 void TGLForm::Quit()
 {
   PostQuitMessage(0);
@@ -423,6 +452,17 @@ LRESULT TGLForm::handle(UINT message, WPARAM wParam, LPARAM lParam)
     Application().Guarded(action);
     return 0;
   }
+  case kEndRequestedMessage:
+    // An open dialog (the colour dialog, a message box) runs a loop of its
+    // own, which closing the form would not end: it is cancelled first, and
+    // the request served once its loop has returned.
+    if (wParam < kDialogCancelAttempts && cancelOpenDialogs()) {
+      PostMessageW(window, kEndRequestedMessage, wParam + 1, 0);
+      return 0;
+    }
+    if (EndRequested)
+      Application().Guarded(EndRequested);
+    return 0;
   case WM_CLOSE:
     // The close button, as Escape.
     Close();

@@ -91,6 +91,12 @@ public:
 
   // A frame was presented by the frame loop (the benchmarks count them).
   std::function<void()> FramePresented;
+  // A request from outside to end the program (Ctrl-C, Ctrl-Break in its
+  // console) is served on the form's thread: WakeForEndRequest, from any
+  // thread, has EndRequested called there, within any dialog's loop too (a
+  // window already gone takes nothing).
+  std::function<void()> EndRequested;
+  static void WakeForEndRequest(HWND window);
 
 private:
   static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,6 +1,7 @@
 #include "hosts/win32/PanelStrip.h"
 
 #include "frame/FormDescription.h"
+#include "frame/PanelInk.h"
 #include "os/win32/Utf16.h"
 
 #include <windows.h>
@@ -34,9 +35,15 @@ void fill(HDC dc, const RECT& rect, COLORREF color)
   ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &rect, nullptr, 0, nullptr);
 }
 
+// The caption and the border in the window-text colour where it reads on the
+// panel's colour, dark or light where it does not (a high-contrast scheme's
+// text on a pale panel, the default's on a dark colour picked).
 void paintPanel(HDC dc, const ClientLayout& layout, const PixelRect& rect, const ColorPanel& panel,
-                COLORREF ink)
+                COLORREF windowText)
 {
+  // A COLORREF is laid out as a panel colour is: 0x00BBGGRR.
+  const COLORREF ink =
+      colorOf(PanelInk(panel.Color(), PanelColor{std::uint32_t(windowText & 0xFFFFFFu)}));
   const RECT area = inStrip(layout, rect);
   fill(dc, area, colorOf(panel.Color()));
   SetBkMode(dc, TRANSPARENT);

@@ -1,6 +1,7 @@
 // Nubivent Demo on Windows: animated procedural clouds.
 #include "app/Application.h"
 #include "app/CommandLine.h"
+#include "app/RequestedEnd.h"
 #include "app/TimedRun.h"
 #include "app/Validation.h"
 #include "frame/TimerUnit.h"
@@ -8,6 +9,7 @@
 #include "hosts/win32/FormMain.h"
 #include "hosts/win32/PerformanceClock.h"
 #include "hosts/win32/Process.h"
+#include "os/EndRequests.h"
 
 #include <cstdio>
 #include <optional>
@@ -39,6 +41,13 @@ int main()
   std::optional<Validation> validation;
   if (options.Validate)
     validation.emplace(GLForm.Rules);
+  // Ctrl-C and Ctrl-Break in the console end the run as Escape does.
+  RequestedEnd requestedEnd(GLForm.Rules, run ? &*run : nullptr);
+  GLForm.EndRequested = [&requestedEnd] {
+    if (const std::optional<int> requested = TakeEndRequest())
+      requestedEnd.Requested(*requested);
+  };
+  WatchEndRequests([window = GLForm.Handle()] { TGLForm::WakeForEndRequest(window); });
   if (options.SwapInterval != 0 && !GLForm.SwapControlled()) {
     std::fputs("nubivent: this driver offers no swap control; frames are presented as it does by "
                "default\n",
@@ -58,6 +67,7 @@ int main()
     status = run->Finish(status);
   if (validation)
     status = validation->Finish(status);
+  status = requestedEnd.Status(status);
   std::fflush(stdout);
   // Leaving scope destroys the form, which runs its shutdown.
   return status;

@@ -9,6 +9,7 @@
 #include "tests/hosts/qt/FormHarness.h"
 
 #include "frame/FormDescription.h"
+#include "frame/PanelInk.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -16,6 +17,7 @@
 #include <QScreen>
 #include <QTest>
 
+#include <cstdint>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -190,11 +192,17 @@ protected:
     EXPECT_TRUE(ColourAt(shown, 30, backgroundRow, fd::kBackgroundStart)) << "BakPanel";
     EXPECT_TRUE(ColourAt(shown, width - 30, backgroundRow, fd::kBackgroundStart)) << "BakPanel";
     // The borders: the background panel's top row, and the first colour
-    // panel's left column.
-    EXPECT_TRUE(ColourAt(shown, width / 2, height - 80, ink.red(), ink.green(), ink.blue()))
+    // panel's left column, in the palette's text colour where it reads on
+    // the panel, and black on these pale start colours where it does not (a
+    // dark desktop's near-white).
+    const PanelColor text = PanelColor::FromRGB(std::uint8_t(ink.red()), std::uint8_t(ink.green()),
+                                                std::uint8_t(ink.blue()));
+    const auto borderOn = [&](PanelColor panel) {
+      return ContrastRatio(text, panel) >= kReadableContrast ? text : PanelColor::FromRGB(0, 0, 0);
+    };
+    EXPECT_TRUE(ColourAt(shown, width / 2, height - 80, borderOn(fd::kBackgroundStart)))
         << "BakPanel's border";
-    EXPECT_TRUE(ColourAt(shown, 0, colourRow, ink.red(), ink.green(), ink.blue()))
-        << "Col1Panel's border";
+    EXPECT_TRUE(ColourAt(shown, 0, colourRow, borderOn(fd::kColor1Start))) << "Col1Panel's border";
     if (width > 800 + 20) {
       EXPECT_TRUE(
           ColourAt(shown, width / 2, colourRow, window.red(), window.green(), window.blue()))

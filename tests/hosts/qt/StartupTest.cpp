@@ -105,7 +105,9 @@ TEST_F(FormTest, WiderFormKeepsTheColourPanelsAtTheirEdges)
 TEST_F(FormTest, TheFirstFrameShowsWhatChangedInThePanelsBeforeIt)
 {
   const PanelColor red = PanelColor::FromRGB(255, 0, 0);
-  const QRgb ink = qRgb(200, 0, 100);
+  // A dark ink that reads on the background panel (4.8:1), so that it is
+  // the one the border is drawn in.
+  const QRgb ink = qRgb(40, 0, 20);
   struct Case {
     const char* name;
     std::function<void(TGLForm&)> change;
@@ -247,14 +249,22 @@ TEST(Executable, WithoutAWindowSystemSaysSoAndEnds)
     const char* waylandDisplay; // nullptr: unset
     const char* display;
     const char* platform;
+    const char* reached; // what the line says was looked at, in its order
   };
+  // clang-format off
   const Case cases[] = {
-      {"nothing set", nullptr, nullptr, nullptr},
-      {"X display that does not answer", nullptr, ":97", nullptr},
-      {"Wayland socket that does not exist", "no-such-socket", nullptr, nullptr},
-      {"both, neither answering", "no-such-socket", ":97", nullptr},
-      {"platform chosen, display missing", nullptr, nullptr, "xcb"},
+      {"nothing set", nullptr, nullptr, nullptr,
+       "WAYLAND_DISPLAY is not set, DISPLAY is not set, QT_QPA_PLATFORM is not set"},
+      {"X display that does not answer", nullptr, ":97", nullptr,
+       "WAYLAND_DISPLAY is not set, DISPLAY=:97, QT_QPA_PLATFORM is not set"},
+      {"Wayland socket that does not exist", "no-such-socket", nullptr, nullptr,
+       "WAYLAND_DISPLAY=no-such-socket, DISPLAY is not set, QT_QPA_PLATFORM is not set"},
+      {"both, neither answering", "no-such-socket", ":97", nullptr,
+       "WAYLAND_DISPLAY=no-such-socket, DISPLAY=:97, QT_QPA_PLATFORM is not set"},
+      {"platform chosen, display missing", nullptr, nullptr, "xcb",
+       "WAYLAND_DISPLAY is not set, DISPLAY is not set, QT_QPA_PLATFORM=xcb"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     [&] {
@@ -278,14 +288,9 @@ TEST(Executable, WithoutAWindowSystemSaysSoAndEnds)
       const QString output = QString::fromLocal8Bit(program.readAllStandardError());
       const QStringList lines = output.split('\n', Qt::SkipEmptyParts);
       ASSERT_EQ(lines.size(), 1) << output.toStdString();
-      EXPECT_TRUE(lines[0].startsWith("nubivent: needs a graphical session"))
-          << output.toStdString();
-      for (const char* name : {"WAYLAND_DISPLAY", "DISPLAY", "QT_QPA_PLATFORM"})
-        EXPECT_TRUE(lines[0].contains(QLatin1String(name))) << output.toStdString();
-      if (c.display != nullptr) {
-        EXPECT_TRUE(lines[0].contains(QStringLiteral("DISPLAY=") + c.display))
-            << output.toStdString();
-      }
+      EXPECT_EQ(lines[0].toStdString(), std::string("nubivent: needs a graphical session (Wayland "
+                                                    "or X11), and none could be reached: ") +
+                                            c.reached);
     }();
   }
 }

@@ -19,6 +19,10 @@
 #                                        0: none there, not even the caller's
 #                                        (mutter and KWin always have one)
 #   NUBIVENT_TEST_SCALE=N                the session's scale factor (default 1)
+#   NUBIVENT_TEST_GTK_THEME=NAME         the desktop's colours and dialogs from
+#                                        GTK, in its theme NAME (Adwaita:dark),
+#                                        through Qt's GTK platform theme, as a
+#                                        GNOME desktop gives them
 #   NUBIVENT_TEST_SCREEN=WxHxD           the screen, or the compositor's output
 #                                        (WxH), in device pixels; by default
 #                                        1280x1024x24 times the scale, as a
@@ -204,6 +208,9 @@ mutter | kwin)
   exit 2
   ;;
 esac
+if [ -n "${NUBIVENT_TEST_GTK_THEME:-}" ]; then
+  export QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=$NUBIVENT_TEST_GTK_THEME
+fi
 case "$session/${NUBIVENT_TEST_BUS:-}" in
 mutter/* | kwin/*) ;;
 */1) start_bus ;;

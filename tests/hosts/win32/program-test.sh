@@ -20,7 +20,7 @@ probe=$(realpath "$2")
 version=$3
 shift 3
 cases=("$@")
-[ ${#cases[@]} -gt 0 ] || cases=(first_frame keys_and_colours failure_rows command_line non_ascii_folder)
+[ ${#cases[@]} -gt 0 ] || cases=(first_frame keys_and_colours failure_rows command_line locale non_ascii_folder)
 : "${WINE:?run inside scripts/wine-session.sh}" "${DISPLAY:?}"
 wait_limit=${NUBIVENT_TEST_WAIT:-60}
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/nubivent-win32.XXXXXX")
@@ -265,6 +265,30 @@ case_command_line() {
   check_eq "the version resource and the icon" \
     "FileDescription: Nubivent Demo"$'\n'"FileVersion: $version"$'\n'"ProductName: Nubivent Demo"$'\n'"OriginalFilename: nubivent.exe"$'\n'"icons: 1" \
     "$("$WINE" "$probe" resources "$(windows_path nubivent.exe)" 2>&1 | tr -d '\r')"
+  cd - >/dev/null || return
+}
+
+# In a German or French locale (wine takes the user's locale from the
+# environment, and the program writes the heads-up text's numbers in it), the
+# report and its JSON still write their numbers with a full stop: the JSON
+# parses and its figures are the report's.
+case_locale() {
+  local folder=$scratch/locale locale
+  install_copy "$folder"
+  cd "$folder" || return
+  for locale in de_DE.UTF-8 fr_FR.UTF-8; do
+    rm -f results.json
+    LC_ALL=$locale "$WINE" nubivent.exe --frames 5 --benchmark \
+      --results "$(windows_path results.json)" >report.txt 2>report.err </dev/null
+    check_eq "status in $locale" 0 $?
+    check_eq "frames counted in $locale" 4 "$(jq -r .frames results.json 2>&1)"
+    local seconds
+    seconds=$(jq -r '.seconds | tostring' results.json 2>&1)
+    [[ "$seconds" =~ ^[0-9]+(\.[0-9]+)?$ ]] || fail "seconds in $locale: '$seconds'"
+    grep -q "^frames: 4 in [0-9]*\.[0-9][0-9] s " report.txt ||
+      fail "the report in $locale: $(head -n 1 report.txt | tr -d '\r')"
+    ! grep -q '[0-9],[0-9]' report.txt || fail "a decimal comma in the report in $locale"
+  done
   cd - >/dev/null || return
 }
 

@@ -88,6 +88,9 @@ TEST(CommandLineValues, TheHostsOptionsAreLetThroughInTheirOrder)
 
 TEST(CommandLineValues, EachMistakeIsNamedInOneLine)
 {
+  const std::string kSecondsOnAFrozenClock =
+      "--seconds does not go with --frozen-clock, whose frames last 0 s: the run would never end "
+      "(--frames gives it a length)";
   struct Case {
     std::vector<std::string> arguments;
     std::string message;
@@ -110,6 +113,10 @@ TEST(CommandLineValues, EachMistakeIsNamedInOneLine)
       {{"--screenshot", "a.png", "-validate"}, "--validate takes no --screenshot"},
       {{"--start-time", "-1"},
        "--start-time wants a number of seconds from 0 to 1000000000, not '-1'"},
+      // A frozen clock never counts a second, in either order, with a
+      // length in frames too.
+      {{"--seconds", "2", "--frozen-clock"}, kSecondsOnAFrozenClock},
+      {{"--frozen-clock", "--frames", "3", "--seconds=0.5"}, kSecondsOnAFrozenClock},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -150,7 +157,11 @@ TEST(CommandLineValues, TheHelpListsEveryOptionInOneColumnWithin79Characters)
                            "--swap-interval <N>", "--frames <N>", "--seconds <S>", "--benchmark",
                            "--results <FILE.json>", "--screenshot <FILE.png>", "--frozen-clock"})
     EXPECT_NE(named.find(name), std::string::npos) << name;
-  // The keys close it.
+  // The keys close it, and the statuses the program ends with.
   EXPECT_NE(help.find("\nKeys: Escape ends;"), std::string::npos);
+  EXPECT_NE(help.find("\nExit status: 0 once"), std::string::npos);
+  std::istringstream closing(help.substr(help.find("\nKeys: ")));
+  for (std::string text; std::getline(closing, text);)
+    EXPECT_LE(text.size(), 79u) << text;
   EXPECT_EQ(read({"--version"}).Output, "nubivent 1.0\n");
 }

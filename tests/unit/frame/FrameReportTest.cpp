@@ -1,7 +1,11 @@
 #include "frame/FrameReport.h"
 
+#include "tests/fixtures/CommaLocale.h"
+
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
 #include <vector>
 
 TEST(FrameReport, SumsUpTheFrameTimes)
@@ -99,4 +103,59 @@ TEST(FrameReport, The99thPercentileAndThe1PercentLowComeFromTheSlowEnd)
     EXPECT_NEAR(s.Percentile99Ms, c.p99Ms, 1e-9);
     EXPECT_NEAR(s.OnePercentLowFps, c.lowFps, 1e-9);
   }
+}
+
+// The report and its JSON are for programs: every number is written with a
+// full stop whatever the user's locale, and both texts are pinned whole, so
+// that a figure under another figure's name shows. Three frames of 12, 20
+// and 31 ms: 63 ms in all, a mean of 21 ms, the median 20 ms, the 99th
+// percentile the slowest, 31 ms; 3 / 0.063 = 47.619 frames a second, and the
+// slowest 1 % (one frame) 1 / 0.031 = 32.258.
+TEST(FrameReport, TextAndJsonAreTheSameInEveryLocale)
+{
+  const FrameStatistics s = SummariseFrames({0.012, 0.020, 0.031});
+  RunDescription run;
+  run.Renderer = "llvmpipe (LLVM 15.0.6, 256 bits)";
+  run.GLVersion = "4.5 (Compatibility Profile) Mesa 22.3.6";
+  run.LogicalWidth = 900;
+  run.LogicalHeight = 700;
+  run.DeviceWidth = 1350;
+  run.DeviceHeight = 1050;
+  run.SwapInterval = 0;
+  run.SwapControlled = true;
+  const std::string text =
+      "frames: 3 in 0.06 s (the first frame, which takes in start-up, is left out)\n"
+      "frame time: mean 21.00 ms, median 20.00 ms, 99th percentile 31.00 ms\n"
+      "frame rate: mean 47.6 fps, 1 % low 32.3 fps\n"
+      "renderer: llvmpipe (LLVM 15.0.6, 256 bits), OpenGL 4.5 (Compatibility Profile) Mesa 22.3.6\n"
+      "window: 900 x 700 (1350 x 1050 device pixels), swap interval 0\n";
+  const std::string json = "{\n"
+                           "  \"frames\": 3,\n"
+                           "  \"seconds\": 0.063000,\n"
+                           "  \"frame_time_ms\": {\"mean\": 21.0000, \"median\": 20.0000, "
+                           "\"p99\": 31.0000},\n"
+                           "  \"fps\": {\"mean\": 47.619, \"one_percent_low\": 32.258},\n"
+                           "  \"renderer\": \"llvmpipe (LLVM 15.0.6, 256 bits)\",\n"
+                           "  \"gl_version\": \"4.5 (Compatibility Profile) Mesa 22.3.6\",\n"
+                           "  \"window\": {\"width\": 900, \"height\": 700, \"device_width\": "
+                           "1350, \"device_height\": 1050},\n"
+                           "  \"swap_interval\": 0,\n"
+                           "  \"swap_controlled\": true\n"
+                           "}\n";
+  fixtures::LocaleGuard guard;
+  std::string missing;
+  for (const fixtures::UserLocale& locale : fixtures::UserLocales()) {
+    SCOPED_TRACE(locale.Name);
+    if (!fixtures::UseLocale(locale.Names)) {
+      missing += std::string(" ") + locale.Name;
+      continue;
+    }
+    // The locale is one whose numbers the C library writes with its own
+    // separator.
+    ASSERT_EQ(std::localeconv()->decimal_point[0], locale.DecimalPoint);
+    EXPECT_EQ(FrameReportText(s, run), text);
+    EXPECT_EQ(FrameReportJson(s, run), json);
+  }
+  if (!missing.empty())
+    GTEST_SKIP() << "not installed here:" << missing << " (scripts/deps.sh test makes them)";
 }

@@ -1,5 +1,7 @@
 #include "frame/HudText.h"
 
+#include "tests/fixtures/CommaLocale.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -119,22 +121,7 @@ TEST(FormatGeneral15, DecidesTheRangeOnTheValueBeforeRounding)
   }
 }
 
-// Restores the process locale, C and C++ alike, when the test ends.
-class LocaleGuard {
-public:
-  LocaleGuard() : savedC(std::setlocale(LC_ALL, nullptr)), savedCpp(std::locale()) {}
-  ~LocaleGuard()
-  {
-    std::locale::global(savedCpp);
-    std::setlocale(LC_ALL, savedC.c_str());
-  }
-  LocaleGuard(const LocaleGuard&) = delete;
-  LocaleGuard& operator=(const LocaleGuard&) = delete;
-
-private:
-  std::string savedC;
-  std::locale savedCpp;
-};
+using fixtures::LocaleGuard;
 
 TEST(FormatSkyScale, WritesTheSeparatorOfTheUserLocale)
 {
