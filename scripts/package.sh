@@ -18,15 +18,16 @@
 #          the package's autopkgtest (debian/tests) in a fresh copy of the
 #          base, where only the package, what it depends on and what the test
 #          itself names are installed: the installed program's first frame on
-#          an X server of the testbed's own, and on one of this machine's,
-#          which brings nothing into the testbed; of the package built, or of
-#          the one named (the one cpack makes, say)
+#          an X server of this machine's, which brings nothing into the
+#          testbed, then on one of the testbed's own; of the package built, or
+#          of the one named (the one cpack makes, say)
 #   all    the default: base, build and test
 #
 # NUBIVENT_PACKAGE_TESTS chooses the tiers dpkg-buildpackage runs: all (the
 # default: the unit, gl and window tiers), unit (the unit tier alone, which
 # scripts/test.sh takes to stay in its time) or none (nocheck).
-# NUBIVENT_PACKAGE_JOBS sets the build's parallel jobs (default: all cores).
+# NUBIVENT_PACKAGE_JOBS sets the build's parallel jobs (default: all cores);
+# NUBIVENT_PACKAGE_MAINTAINER="Name <address>" the binary's Maintainer field.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -54,7 +55,9 @@ case "$tests" in
 esac
 
 # debootstrap and chroot need root; so does mounting /proc in the systems.
-[ "$(id -u)" -eq 0 ] || exec sudo --preserve-env=NUBIVENT_PACKAGE_TESTS,NUBIVENT_PACKAGE_JOBS "$0" "$@"
+[ "$(id -u)" -eq 0 ] ||
+  exec sudo --preserve-env=NUBIVENT_PACKAGE_TESTS,NUBIVENT_PACKAGE_JOBS,NUBIVENT_PACKAGE_MAINTAINER \
+    "$0" "$@"
 
 # The systems' own /proc and /sys, as Debian's build and test machines give
 # them, mounted while a step runs in them and unmounted whatever way the
@@ -194,12 +197,16 @@ buildPackage() {
   fi
   rm -f "$buildRoot"/build/*.deb "$buildRoot"/build/*.changes "$buildRoot"/build/*.buildinfo \
     "$buildRoot"/build/*.dsc "$buildRoot"/build/*.tar.*
+  local maintainer=()
+  [ -z "${NUBIVENT_PACKAGE_MAINTAINER:-}" ] ||
+    maintainer=("NUBIVENT_PACKAGE_MAINTAINER=$NUBIVENT_PACKAGE_MAINTAINER")
   # Without a network, as Debian's build machines build: nothing is fetched,
   # and the X servers and buses the tests start share no abstract socket with
   # this machine's.
   step "dpkg-buildpackage -us -uc -b (tests: $tests)" "$area/dpkg-buildpackage.log" \
     unshare --net chroot "$buildRoot" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
       DEB_BUILD_OPTIONS="$options" DEB_BUILD_PROFILES="$profiles" \
+      "${maintainer[@]}" \
       sh -c 'cd /build/nubivent && dpkg-buildpackage -us -uc -b'
   # The source package too, from a tree as it was before the build, for
   # lintian to judge what it holds.
