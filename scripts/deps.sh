@@ -37,11 +37,13 @@ build=(
   qt6-base-dev libepoxy-dev libglu1-mesa-dev libgl-dev libx11-dev libxcb1-dev libstb-dev
   libjpeg62-turbo-dev libwayland-dev
 )
-# What the program loads at run time and no library pulls in: Qt's platform
-# plugins (X11 and Wayland), Mesa's GLX, EGL and driver side (llvmpipe where
-# there is no GPU), and a font for the panel captions.
+# What the program loads at run time and no library pulls in (the package
+# names the same, debian/control): Qt's Wayland plugin (its X11 one comes
+# with libqt6gui6), libGL and libEGL, which libepoxy opens itself, Mesa's
+# GLX, EGL and driver side (llvmpipe where there is no GPU), and a font for
+# the panel captions.
 runtime=(
-  qt6-qpa-plugins qt6-wayland libglx-mesa0 libegl-mesa0 libgl1-mesa-dri fonts-dejavu-core
+  qt6-wayland libgl1 libegl1 libglx-mesa0 libegl-mesa0 libgl1-mesa-dri fonts-dejavu-core
 )
 # An X server for a machine with no display, and what sends it keys.
 xserver=(xvfb xdotool)
