@@ -57,7 +57,7 @@ esac
 # debootstrap and chroot need root; so does mounting /proc in the systems.
 [ "$(id -u)" -eq 0 ] ||
   exec sudo --preserve-env=NUBIVENT_PACKAGE_TESTS,NUBIVENT_PACKAGE_JOBS,NUBIVENT_PACKAGE_MAINTAINER \
-    "$0" "$@"
+    bash "$0" "$@"
 
 # The systems' own /proc and /sys, as Debian's build and test machines give
 # them, mounted while a step runs in them and unmounted whatever way the
